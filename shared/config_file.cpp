@@ -1,0 +1,89 @@
+#include "config_file.h"
+
+#include <windows.h>
+#include <userenv.h>
+
+#include <vector>
+
+namespace kd::config {
+
+std::wstring CpuLevelKey(bool ac, int index) {
+  return (ac ? L"ACCPU" : L"DCCPU") + std::to_wstring(index);
+}
+
+std::wstring DeviceKey(bool ac, int device) {
+  return (ac ? L"ACDevice" : L"DCDevice") + std::to_wstring(device);
+}
+
+std::wstring PrimaryConfigPath() {
+  wchar_t dir[MAX_PATH] = L"";
+  DWORD size = MAX_PATH;
+  if (!::GetAllUsersProfileDirectoryW(dir, &size)) dir[0] = L'\0';
+  return std::wstring(dir) + L"\\Q5N\\Q5N.INI";
+}
+
+std::wstring ResolveConfigPath(const std::wstring& primaryPath, const std::wstring& programDir) {
+  if (ReadIntFrom(primaryPath, kGeneralSection, kKeyInit, kInitNeverProvisioned) == kInitNeverProvisioned) {
+    return programDir + L"\\Q5N.INI";
+  }
+  return primaryPath;
+}
+
+std::wstring ProgramDirectory() {
+  std::vector<wchar_t> path(MAX_PATH);
+  for (;;) {
+    DWORD len = ::GetModuleFileNameW(nullptr, path.data(), static_cast<DWORD>(path.size()));
+    if (len == 0) return std::wstring();
+    if (len < path.size()) break;
+    path.resize(path.size() * 2);
+  }
+  std::wstring full(path.data());
+  size_t slash = full.find_last_of(L"\\/");
+  return slash == std::wstring::npos ? std::wstring() : full.substr(0, slash);
+}
+
+const std::wstring& ConfigPath() {
+  static const std::wstring path = ResolveConfigPath(PrimaryConfigPath(), ProgramDirectory());
+  return path;
+}
+
+int ReadIntFrom(const std::wstring& path, const wchar_t* section, const wchar_t* key, int defaultValue) {
+  // The profile function parses a leading '-' too; its UINT result is the
+  // two's complement of negative values such as the -1 "leave unchanged".
+  return static_cast<int>(::GetPrivateProfileIntW(section, key, defaultValue, path.c_str()));
+}
+
+std::wstring ReadStringFrom(const std::wstring& path, const wchar_t* section, const wchar_t* key,
+                            const wchar_t* defaultValue, size_t maxChars) {
+  std::vector<wchar_t> buf(maxChars + 1);
+  DWORD len = ::GetPrivateProfileStringW(section, key, defaultValue, buf.data(), static_cast<DWORD>(buf.size()),
+                                         path.c_str());
+  return std::wstring(buf.data(), len);
+}
+
+void WriteStringTo(const std::wstring& path, const wchar_t* section, const wchar_t* key, const wchar_t* value) {
+  // Failures to write are not acted on anywhere in the suite.
+  ::WritePrivateProfileStringW(section, key, value, path.c_str());
+}
+
+void WriteIntTo(const std::wstring& path, const wchar_t* section, const wchar_t* key, int value) {
+  WriteStringTo(path, section, key, std::to_wstring(value).c_str());
+}
+
+int ReadInt(const wchar_t* section, const wchar_t* key, int defaultValue) {
+  return ReadIntFrom(ConfigPath(), section, key, defaultValue);
+}
+
+std::wstring ReadString(const wchar_t* section, const wchar_t* key, const wchar_t* defaultValue, size_t maxChars) {
+  return ReadStringFrom(ConfigPath(), section, key, defaultValue, maxChars);
+}
+
+void WriteString(const wchar_t* section, const wchar_t* key, const wchar_t* value) {
+  WriteStringTo(ConfigPath(), section, key, value);
+}
+
+void WriteInt(const wchar_t* section, const wchar_t* key, int value) {
+  WriteIntTo(ConfigPath(), section, key, value);
+}
+
+}  // namespace kd::config

@@ -1,0 +1,117 @@
+#include "config_file.h"
+
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <userenv.h>
+
+#include <string>
+
+namespace {
+
+// A scratch directory with a primary file and a program directory.
+class ConfigFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t temp[MAX_PATH];
+    ASSERT_NE(GetTempPathW(MAX_PATH, temp), 0u);
+    m_root = std::wstring(temp) + L"kd_config_" + std::to_wstring(GetCurrentProcessId());
+    m_primaryDir = m_root + L"\\Q5N";
+    m_programDir = m_root + L"\\program";
+    CreateDirectoryW(m_root.c_str(), nullptr);
+    CreateDirectoryW(m_primaryDir.c_str(), nullptr);
+    CreateDirectoryW(m_programDir.c_str(), nullptr);
+    m_primary = m_primaryDir + L"\\Q5N.INI";
+  }
+  void TearDown() override {
+    DeleteFileW(m_primary.c_str());
+    DeleteFileW((m_programDir + L"\\Q5N.INI").c_str());
+    RemoveDirectoryW(m_primaryDir.c_str());
+    RemoveDirectoryW(m_programDir.c_str());
+    RemoveDirectoryW(m_root.c_str());
+  }
+  void WritePrimary(const wchar_t* section, const wchar_t* key, const wchar_t* value) {
+    ASSERT_TRUE(WritePrivateProfileStringW(section, key, value, m_primary.c_str()));
+  }
+
+  std::wstring m_root, m_primaryDir, m_programDir, m_primary;
+};
+
+TEST_F(ConfigFileTest, LocationRuleFollowsInitOfThePrimaryFile) {
+  struct Case {
+    const wchar_t* init;  // nullptr: no key; L"<nofile>": no file at all
+    bool usesPrimary;
+  };
+  const Case cases[] = {
+      {L"<nofile>", false}, {nullptr, false}, {L"0", false}, {L"1", true}, {L"2", true},
+  };
+  for (const Case& c : cases) {
+    DeleteFileW(m_primary.c_str());
+    std::wstring label = c.init ? c.init : L"<nokey>";
+    if (c.init == nullptr) {
+      WritePrimary(L"Q5N", L"OTHER", L"5");
+    } else if (std::wstring(c.init) != L"<nofile>") {
+      WritePrimary(L"Q5N", L"INIT", c.init);
+    }
+    std::wstring path = kd::config::ResolveConfigPath(m_primary, m_programDir);
+    std::wstring expected = c.usesPrimary ? m_primary : m_programDir + L"\\Q5N.INI";
+    EXPECT_EQ(path, expected) << std::string(label.begin(), label.end());
+  }
+}
+
+TEST_F(ConfigFileTest, InitInAnotherSectionDoesNotCount) {
+  WritePrimary(L"HIGHPERFORMANCE", L"INIT", L"1");
+  EXPECT_EQ(kd::config::ResolveConfigPath(m_primary, m_programDir), m_programDir + L"\\Q5N.INI");
+}
+
+TEST_F(ConfigFileTest, PrimaryPathIsUnderTheAllUsersProfile) {
+  wchar_t dir[MAX_PATH];
+  DWORD size = MAX_PATH;
+  ASSERT_TRUE(GetAllUsersProfileDirectoryW(dir, &size));
+  EXPECT_EQ(kd::config::PrimaryConfigPath(), std::wstring(dir) + L"\\Q5N\\Q5N.INI");
+}
+
+TEST_F(ConfigFileTest, ConfigPathIsDecidedOnceAndUsesTheProgramDirectory) {
+  // Whatever this machine's primary file says, the path is one of the two
+  // the rule allows and does not change within the process.
+  const std::wstring& first = kd::config::ConfigPath();
+  std::wstring programFile = kd::config::ProgramDirectory() + L"\\Q5N.INI";
+  EXPECT_TRUE(first == kd::config::PrimaryConfigPath() || first == programFile);
+  EXPECT_EQ(&first, &kd::config::ConfigPath());
+  EXPECT_FALSE(kd::config::ProgramDirectory().empty());
+  EXPECT_NE(kd::config::ProgramDirectory().back(), L'\\');
+}
+
+TEST_F(ConfigFileTest, MissingFileSectionOrKeyYieldsTheDefault) {
+  std::wstring missing = m_root + L"\\absent.ini";
+  EXPECT_EQ(kd::config::ReadIntFrom(missing, L"HIGHPERFORMANCE", L"ACCPU", -1), -1);
+  EXPECT_EQ(kd::config::ReadIntFrom(missing, L"Q5N", L"INIT", 0), 0);
+  WritePrimary(L"HIGHPERFORMANCE", L"DCCPU", L"2");
+  EXPECT_EQ(kd::config::ReadIntFrom(m_primary, L"QUIETOFFICE", L"DCCPU", -1), -1);
+  EXPECT_EQ(kd::config::ReadIntFrom(m_primary, L"HIGHPERFORMANCE", L"ACCPU", -1), -1);
+  EXPECT_EQ(kd::config::ReadIntFrom(m_primary, L"HIGHPERFORMANCE", L"ACDevice3", kd::config::kDeviceDefault), 99);
+  EXPECT_EQ(kd::config::ReadStringFrom(m_primary, L"Q5N", L"WALLPAPER", L""), L"");
+}
+
+TEST_F(ConfigFileTest, IntegersRoundTripAsDecimalTextIncludingNegatives) {
+  const int values[] = {0, 1, 7, 3600, -1, -250};
+  for (int v : values) {
+    kd::config::WriteIntTo(m_primary, L"ENTERTAINMENT", L"SleepAfterAc", v);
+    EXPECT_EQ(kd::config::ReadStringFrom(m_primary, L"ENTERTAINMENT", L"SleepAfterAc", L""), std::to_wstring(v));
+    EXPECT_EQ(kd::config::ReadIntFrom(m_primary, L"ENTERTAINMENT", L"SleepAfterAc", 12345), v);
+  }
+}
+
+TEST_F(ConfigFileTest, TextValuesKeepTheirCharacters) {
+  const wchar_t* path = L"C:\\users\\Public\\Pictures\\H\u00e4user.jpg";
+  kd::config::WriteStringTo(m_primary, L"Q5N", L"WALLPAPER", path);
+  EXPECT_EQ(kd::config::ReadStringFrom(m_primary, L"Q5N", L"WALLPAPER", L""), path);
+}
+
+TEST(ConfigKeys, PerIndexKeyNames) {
+  EXPECT_EQ(kd::config::CpuLevelKey(true, 0), L"ACCPU0");
+  EXPECT_EQ(kd::config::CpuLevelKey(false, 3), L"DCCPU3");
+  EXPECT_EQ(kd::config::DeviceKey(true, 11), L"ACDevice11");
+  EXPECT_EQ(kd::config::DeviceKey(false, 0), L"DCDevice0");
+}
+
+}  // namespace
