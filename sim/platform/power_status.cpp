@@ -2,7 +2,8 @@
 // (Wine always reports mains power and no battery information).
 #include <windows.h>
 
-#include "machine_state.h"
+#include "journal.h"
+#include "machine_profile.h"
 
 namespace {
 
@@ -46,5 +47,10 @@ extern "C" BOOL WINAPI Sim_GetSystemPowerStatus(LPSYSTEM_POWER_STATUS status) {
     s.BatteryFullLifeTime = source.onMains ? kUnknownTime : kFullLifeSeconds;
   }
   *status = s;
+  sim::journal::Append(L"power", L"GetSystemPowerStatus",
+                       sim::journal::Details()
+                           .Add(L"ac", s.ACLineStatus)
+                           .Add(L"percent", s.BatteryLifePercent)
+                           .AddHex(L"flag", s.BatteryFlag));
   return TRUE;
 }

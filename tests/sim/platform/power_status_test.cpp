@@ -3,15 +3,14 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include "machine_state.h"
+#include "journal.h"
+#include "machine_profile.h"
 
 namespace {
 
 class PowerStatusTest : public ::testing::Test {
  protected:
-  void SetUp() override { m_saved = sim::ReadPowerSource(); }
-  void TearDown() override { sim::WritePowerSource(m_saved); }
-  sim::PowerSource m_saved;
+  void SetUp() override { ASSERT_TRUE(sim::ResetMachine(sim::kDefaultProfile)); }
 };
 
 TEST_F(PowerStatusTest, TheImportIsBoundToTheSimulatedPlatform) {
@@ -49,6 +48,19 @@ TEST_F(PowerStatusTest, AnswersFromTheMachinesPowerSource) {
     EXPECT_EQ(s.BatteryLifePercent, c.percent);
     EXPECT_EQ(s.BatteryLifeTime != static_cast<DWORD>(-1), c.timeKnown);
   }
+}
+
+TEST_F(PowerStatusTest, EachQueryIsJournalled) {
+  ASSERT_TRUE(sim::WritePowerSource({false, true, 42}));
+  sim::journal::Mark mark = sim::journal::CurrentMark();
+  SYSTEM_POWER_STATUS s{};
+  ASSERT_TRUE(GetSystemPowerStatus(&s));
+  std::vector<sim::journal::Entry> entries = sim::journal::ReadSince(mark);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].component, L"power");
+  EXPECT_EQ(entries[0].event, L"GetSystemPowerStatus");
+  EXPECT_EQ(entries[0].Get(L"ac"), L"0");
+  EXPECT_EQ(entries[0].Get(L"percent"), L"42");
 }
 
 TEST_F(PowerStatusTest, NullArgumentFailsWithInvalidParameter) {

@@ -1,0 +1,52 @@
+// The named machines a test or a person can reset the notebook to. The
+// default profile lists every value; the others list what differs.
+#include "machine_profile.h"
+
+namespace sim {
+
+const std::vector<ProfileValue>& DefaultProfileValues() {
+  static const std::vector<ProfileValue> values = {
+      // Windows 7 Home Premium SP1, English user interface.
+      {L"Windows", L"MajorVersion", 6, nullptr},
+      {L"Windows", L"MinorVersion", 1, nullptr},
+      {L"Windows", L"BuildNumber", 7601, nullptr},
+      {L"Windows", L"ServicePack", 1, nullptr},
+      {L"Windows", L"ProductType", PRODUCT_HOME_PREMIUM, nullptr},
+      {L"Windows", L"UILanguage", 0x0409, nullptr},
+      // On mains with a full battery.
+      {L"Power", L"AcLineStatus", 1, nullptr},
+      {L"Power", L"BatteryPresent", 1, nullptr},
+      {L"Power", L"BatteryPercent", 100, nullptr},
+      // 15.6" panel.
+      {L"Display", L"Width", 1366, nullptr},
+      {L"Display", L"Height", 768, nullptr},
+      {L"Display", L"BitsPerPel", 32, nullptr},
+      {L"Display", L"Frequency", 60, nullptr},
+      {L"Display", L"Brightness", 100, nullptr},
+      {L"Taskbar", L"AutoHide", 0, nullptr},
+      // Sleep states the firmware offers.
+      {L"Sleep", L"S1Supported", 1, nullptr},
+      {L"Sleep", L"S3Supported", 1, nullptr},
+      {L"Sleep", L"HibernateSupported", 1, nullptr},
+  };
+  return values;
+}
+
+const std::vector<Profile>& Profiles() {
+  static const std::vector<Profile> profiles = {
+      {kDefaultProfile, L"Windows 7 Home Premium notebook on mains power", {}},
+      {L"vista",
+       L"Windows Vista Home Premium SP2 notebook",
+       {{L"Windows", L"MinorVersion", 0, nullptr},
+        {L"Windows", L"BuildNumber", 6002, nullptr},
+        {L"Windows", L"ServicePack", 2, nullptr}}},
+      {L"starter", L"Windows 7 Starter netbook", {{L"Windows", L"ProductType", PRODUCT_STARTER, nullptr}}},
+      {L"battery",
+       L"Windows 7 notebook running on battery at 60 percent",
+       {{L"Power", L"AcLineStatus", 0, nullptr}, {L"Power", L"BatteryPercent", 60, nullptr}}},
+      {L"no-s1", L"Windows 7 notebook whose firmware offers no S1 sleep", {{L"Sleep", L"S1Supported", 0, nullptr}}},
+  };
+  return profiles;
+}
+
+}  // namespace sim
