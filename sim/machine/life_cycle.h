@@ -1,0 +1,30 @@
+// The notebook's life cycle: sleeps, restarts and shut-downs. The platform
+// reports each one here; the parts of the machine that keep something
+// pending until such an event (the firmware's steps, for one) register a
+// handler, so they need not know who put the machine to sleep.
+#pragma once
+
+namespace sim {
+
+enum class LifeEvent {
+  kSleepS1,
+  kSleepS3,
+  kHibernate,
+  kResume,
+  kRestart,
+  kShutdown,
+};
+
+const wchar_t* LifeEventName(LifeEvent event);
+
+using LifeEventHandler = void (*)(LifeEvent event);
+
+// Adds a handler for every later event in this process; meant for static
+// registration by the machine's parts. Returns true so it can initialise a
+// static.
+bool RegisterLifeEventHandler(LifeEventHandler handler);
+
+// Journals the event and runs the handlers in registration order.
+void OnLifeEvent(LifeEvent event);
+
+}  // namespace sim
