@@ -1,0 +1,10 @@
+#include "agent_state.h"
+
+namespace agent {
+
+AgentState& Agent() {
+  static AgentState state;
+  return state;
+}
+
+}  // namespace agent

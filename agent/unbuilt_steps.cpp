@@ -1,0 +1,32 @@
+#include "unbuilt_steps.h"
+
+#include <string>
+
+#include "debug_log.h"
+
+namespace agent {
+namespace {
+
+void NotBuilt(const wchar_t* step) {
+  kd::kAgentLog((std::wstring(step) + L" not built").c_str());
+}
+
+}  // namespace
+
+void LaunchInUserSession() { NotBuilt(L"LaunchInUserSession"); }
+void StartSettingsLauncherThread() { NotBuilt(L"StartSettingsLauncherThread"); }
+void StartDeviceControlThread() { NotBuilt(L"StartDeviceControlThread"); }
+void DetectModelAndBootScheme() { NotBuilt(L"DetectModelAndBootScheme"); }
+void InitDelayedOverclock() { NotBuilt(L"InitDelayedOverclock"); }
+void ResetOverclockSetting() { NotBuilt(L"ResetOverclockSetting"); }
+void RefreshProcessorLevelCounts() { NotBuilt(L"RefreshProcessorLevelCounts"); }
+void ApplyActiveModeOrProvision() { NotBuilt(L"ApplyActiveModeOrProvision"); }
+void CreateCustomPowerSettings() { NotBuilt(L"CreateCustomPowerSettings"); }
+void SyncSwitchableGraphics() { NotBuilt(L"SyncSwitchableGraphics"); }
+void StartModeDetectionMonitoring() { NotBuilt(L"StartModeDetectionMonitoring"); }
+void ApplyModeZero() { NotBuilt(L"ApplyModeZero"); }
+void RemoveCustomPowerSettings() { NotBuilt(L"RemoveCustomPowerSettings"); }
+void EnableAllDevices() { NotBuilt(L"EnableAllDevices"); }
+void ReturnToNormalStep() { NotBuilt(L"ReturnToNormalStep"); }
+
+}  // namespace agent

@@ -1,0 +1,39 @@
+// Starting the suite's programs as processes and finding their windows as a
+// user would, by class and title, for the end-to-end tests.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+namespace testsupport {
+
+// build\ of this run, found from the test program's own path (build\tests).
+std::wstring BuildDirectory();
+
+// A program of the build started as a child process; killed if still
+// running when the object goes.
+class ChildProcess {
+ public:
+  ChildProcess() = default;
+  ~ChildProcess();
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+
+  bool Start(const std::wstring& program, const std::wstring& arguments);
+  // True and the exit code when the process ended within the time-out.
+  bool WaitExit(DWORD timeoutMs, DWORD* exitCode);
+  bool IsRunning() const;
+  DWORD id() const { return m_info.dwProcessId; }
+  HANDLE handle() const { return m_info.hProcess; }
+
+ private:
+  PROCESS_INFORMATION m_info = {};
+};
+
+// Waits for a top-level window of the class and title to appear.
+HWND WaitForWindow(const wchar_t* className, const wchar_t* title, DWORD timeoutMs);
+// Waits for it to disappear.
+bool WaitForNoWindow(const wchar_t* className, const wchar_t* title, DWORD timeoutMs);
+
+}  // namespace testsupport
