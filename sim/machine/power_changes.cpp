@@ -32,6 +32,7 @@ bool SetDisplayBrightness(DWORD percent) {
   }
   journal::Append(L"machine", L"brightness", journal::Details().Add(L"percent", percent).Add(L"rc", rc));
   if (rc != ERROR_SUCCESS) return false;
+  WriteMachineDword(L"Display", L"Brightness", percent);
   power::NotifyChanges(L"brightness");
   return true;
 }

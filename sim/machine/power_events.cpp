@@ -201,13 +201,6 @@ void RemoveRegistration(const std::wstring& name) {
 }
 
 void NotifyChanges(const wchar_t* cause) {
-  // The machine's own brightness follows the applied scheme value.
-  std::vector<BYTE> brightness;
-  if (CurrentValue(kd::power::kSettingDisplayBrightness, &brightness)) {
-    DWORD percent;
-    ::memcpy(&percent, brightness.data(), sizeof(percent));
-    WriteMachineDword(L"Display", L"Brightness", percent);
-  }
   kd::UniqueHkey root;
   if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kRegistrationsKey, 0, KEY_READ, root.put()) != ERROR_SUCCESS) return;
   std::map<std::wstring, std::vector<BYTE>> current;  // by setting, computed once per change
