@@ -21,6 +21,13 @@ constexpr wchar_t kLastValue[] = L"Value";
 // POWER_SOURCE as the power-source notification reports it.
 constexpr DWORD kPoAc = 0;
 constexpr DWORD kPoDc = 1;
+// GUID_ACTIVE_POWERSCHEME: the active scheme itself, whatever its personality.
+constexpr GUID kNotifyActiveScheme = {0x31F9F286, 0x5084, 0x42FE, {0xB7, 0x20, 0x2B, 0x02, 0x64, 0x99, 0x37, 0x63}};
+
+std::vector<BYTE> GuidBytes(const GUID& guid) {
+  const BYTE* p = reinterpret_cast<const BYTE*>(&guid);
+  return std::vector<BYTE>(p, p + sizeof(guid));
+}
 
 std::vector<BYTE> DwordBytes(DWORD value) {
   const BYTE* p = reinterpret_cast<const BYTE*>(&value);
@@ -147,9 +154,11 @@ bool CurrentValue(const GUID& setting, std::vector<BYTE>* data) {
   GUID active;
   if (ActiveScheme(&active) != ERROR_SUCCESS) return false;
   if (IsEqualGUID(setting, kd::power::kNotifySchemePersonality)) {
-    const GUID personality = SchemePersonality(active);
-    const BYTE* p = reinterpret_cast<const BYTE*>(&personality);
-    data->assign(p, p + sizeof(personality));
+    *data = GuidBytes(SchemePersonality(active));
+    return true;
+  }
+  if (IsEqualGUID(setting, kNotifyActiveScheme)) {
+    *data = GuidBytes(active);
     return true;
   }
   GUID subgroup;

@@ -45,8 +45,9 @@ inline constexpr wchar_t kRegistrationsKey[] = L"SOFTWARE\\VirtualNotebook\\Powe
 inline constexpr wchar_t kRelayMessageName[] = L"VirtualNotebook power setting relay";
 
 // The value a registered window would be told for a setting now: the power
-// source, battery percentage and scheme personality from the machine, any
-// other setting from the active scheme for the present power source.
+// source and battery percentage from the machine, the active scheme and its
+// personality, any other setting from the active scheme for the present
+// power source.
 // False when the setting has no value (unknown setting).
 bool CurrentValue(const GUID& setting, std::vector<BYTE>* data);
 

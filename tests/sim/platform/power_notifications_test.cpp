@@ -212,6 +212,21 @@ TEST_F(PowerNotificationsTest, ChangesReachTheWindowAsWindowsReportsThem) {
   }
 }
 
+TEST_F(PowerNotificationsTest, ASchemeOfTheSamePersonalityChangesOnlyTheActiveScheme) {
+  constexpr GUID kActiveScheme = {0x31F9F286, 0x5084, 0x42FE, {0xB7, 0x20, 0x2B, 0x02, 0x64, 0x99, 0x37, 0x63}};
+  GUID mode = kSchemeMode2;
+  GUID* destination = &mode;
+  ASSERT_EQ(PowerDuplicateScheme(nullptr, &kSchemeBalanced, &destination), 0u);
+  ASSERT_NE(Register(kNotifySchemePersonality), nullptr);
+  ASSERT_NE(Register(kActiveScheme), nullptr);
+  Take();
+  ASSERT_EQ(PowerSetActiveScheme(nullptr, &kSchemeMode2), 0u);
+  std::vector<Received> got = Take();
+  ASSERT_EQ(got.size(), 1u) << std::string(Describe(got).begin(), Describe(got).end());
+  EXPECT_TRUE(IsEqualGUID(got[0].setting, kActiveScheme));
+  EXPECT_TRUE(IsEqualGUID(got[0].Guid(), kSchemeMode2));
+}
+
 TEST_F(PowerNotificationsTest, UnregisteredWindowsGetNothing) {
   HPOWERNOTIFY h = Register(kNotifyPowerSource);
   ASSERT_NE(h, nullptr);
