@@ -15,6 +15,7 @@
 #include "journal.h"
 #include "power_events.h"
 #include "power_store.h"
+#include "powrprof_call.h"
 
 namespace {
 
@@ -103,6 +104,7 @@ bool WindowOfThisProcess(HWND window) {
 }  // namespace
 
 extern "C" HPOWERNOTIFY WINAPI Sim_RegisterPowerSettingNotification(HANDLE recipient, LPCGUID setting, DWORD flags) {
+  sim::powrprof::EnsureFactoryState();
   HWND window = static_cast<HWND>(recipient);
   DWORD error = ERROR_SUCCESS;
   // Service recipients need the service control manager's callbacks, which
@@ -144,6 +146,7 @@ extern "C" HPOWERNOTIFY WINAPI Sim_RegisterPowerSettingNotification(HANDLE recip
 }
 
 extern "C" BOOL WINAPI Sim_UnregisterPowerSettingNotification(HPOWERNOTIFY handle) {
+  sim::powrprof::EnsureFactoryState();
   std::wstring name;
   {
     std::lock_guard<std::mutex> guard(g_lock);

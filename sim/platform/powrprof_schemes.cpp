@@ -100,6 +100,7 @@ DWORD WriteText(const wchar_t* function, const GUID* scheme, const GUID* subgrou
 }  // namespace
 
 extern "C" DWORD WINAPI Sim_PowerGetActiveScheme(HKEY, GUID** activePolicy) {
+  sim::powrprof::EnsureFactoryState();
   DWORD rc = ERROR_INVALID_PARAMETER;
   GUID active{};
   if (activePolicy) {
@@ -110,6 +111,7 @@ extern "C" DWORD WINAPI Sim_PowerGetActiveScheme(HKEY, GUID** activePolicy) {
 }
 
 extern "C" DWORD WINAPI Sim_PowerSetActiveScheme(HKEY, const GUID* scheme) {
+  sim::powrprof::EnsureFactoryState();
   DWORD rc = ERROR_INVALID_PARAMETER;
   if (scheme) {
     power::StateLock lock;
@@ -124,6 +126,7 @@ extern "C" DWORD WINAPI Sim_PowerSetActiveScheme(HKEY, const GUID* scheme) {
 }
 
 extern "C" DWORD WINAPI Sim_PowerDuplicateScheme(HKEY, const GUID* source, GUID** destination) {
+  sim::powrprof::EnsureFactoryState();
   DWORD rc = ERROR_INVALID_PARAMETER;
   GUID target = GUID_NULL;
   if (source && destination) {
@@ -136,6 +139,7 @@ extern "C" DWORD WINAPI Sim_PowerDuplicateScheme(HKEY, const GUID* source, GUID*
 }
 
 extern "C" DWORD WINAPI Sim_PowerDeleteScheme(HKEY, const GUID* scheme) {
+  sim::powrprof::EnsureFactoryState();
   DWORD rc = ERROR_INVALID_PARAMETER;
   if (scheme) {
     power::StateLock lock;
@@ -146,6 +150,7 @@ extern "C" DWORD WINAPI Sim_PowerDeleteScheme(HKEY, const GUID* scheme) {
 
 extern "C" DWORD WINAPI Sim_PowerEnumerate(HKEY, const GUID* scheme, const GUID* subgroup,
                                            POWER_DATA_ACCESSOR access, ULONG index, UCHAR* buffer, DWORD* size) {
+  sim::powrprof::EnsureFactoryState();
   DWORD rc = ERROR_SUCCESS;
   std::vector<GUID> items;
   switch (access) {
@@ -188,66 +193,79 @@ extern "C" DWORD WINAPI Sim_PowerEnumerate(HKEY, const GUID* scheme, const GUID*
 
 extern "C" DWORD WINAPI Sim_PowerReadFriendlyName(HKEY, const GUID* scheme, const GUID* subgroup, const GUID* setting,
                                                   PUCHAR buffer, LPDWORD size) {
+  sim::powrprof::EnsureFactoryState();
   return ReadText(L"PowerReadFriendlyName", scheme, subgroup, setting, power::TextField::kFriendlyName, buffer, size);
 }
 
 extern "C" DWORD WINAPI Sim_PowerWriteFriendlyName(HKEY, const GUID* scheme, const GUID* subgroup,
                                                    const GUID* setting, UCHAR* buffer, DWORD size) {
+  sim::powrprof::EnsureFactoryState();
   return WriteText(L"PowerWriteFriendlyName", scheme, subgroup, setting, power::TextField::kFriendlyName, buffer,
                    size);
 }
 
 extern "C" DWORD WINAPI Sim_PowerReadDescription(HKEY, const GUID* scheme, const GUID* subgroup, const GUID* setting,
                                                  PUCHAR buffer, LPDWORD size) {
+  sim::powrprof::EnsureFactoryState();
   return ReadText(L"PowerReadDescription", scheme, subgroup, setting, power::TextField::kDescription, buffer, size);
 }
 
 extern "C" DWORD WINAPI Sim_PowerWriteDescription(HKEY, const GUID* scheme, const GUID* subgroup,
                                                   const GUID* setting, UCHAR* buffer, DWORD size) {
+  sim::powrprof::EnsureFactoryState();
   return WriteText(L"PowerWriteDescription", scheme, subgroup, setting, power::TextField::kDescription, buffer, size);
 }
 
 extern "C" DWORD WINAPI Sim_PowerReadACValueIndex(HKEY, const GUID* scheme, const GUID* subgroup,
                                                   const GUID* setting, LPDWORD index) {
+  sim::powrprof::EnsureFactoryState();
   return ReadIndex(L"PowerReadACValueIndex", scheme, subgroup, setting, power::Source::kAc, index);
 }
 
 extern "C" DWORD WINAPI Sim_PowerReadDCValueIndex(HKEY, const GUID* scheme, const GUID* subgroup,
                                                   const GUID* setting, LPDWORD index) {
+  sim::powrprof::EnsureFactoryState();
   return ReadIndex(L"PowerReadDCValueIndex", scheme, subgroup, setting, power::Source::kDc, index);
 }
 
 extern "C" DWORD WINAPI Sim_PowerWriteACValueIndex(HKEY, const GUID* scheme, const GUID* subgroup,
                                                    const GUID* setting, DWORD index) {
+  sim::powrprof::EnsureFactoryState();
   return WriteIndex(L"PowerWriteACValueIndex", scheme, subgroup, setting, power::Source::kAc, index);
 }
 
 extern "C" DWORD WINAPI Sim_PowerWriteDCValueIndex(HKEY, const GUID* scheme, const GUID* subgroup,
                                                    const GUID* setting, DWORD index) {
+  sim::powrprof::EnsureFactoryState();
   return WriteIndex(L"PowerWriteDCValueIndex", scheme, subgroup, setting, power::Source::kDc, index);
 }
 
 extern "C" DWORD WINAPI Sim_PowerReadACDefaultIndex(HKEY, const GUID* personality, const GUID* subgroup,
                                                     const GUID* setting, LPDWORD index) {
+  sim::powrprof::EnsureFactoryState();
   return ReadDefault(L"PowerReadACDefaultIndex", personality, subgroup, setting, power::Source::kAc, index);
 }
 
 extern "C" DWORD WINAPI Sim_PowerReadDCDefaultIndex(HKEY, const GUID* personality, const GUID* subgroup,
                                                     const GUID* setting, LPDWORD index) {
+  sim::powrprof::EnsureFactoryState();
   return ReadDefault(L"PowerReadDCDefaultIndex", personality, subgroup, setting, power::Source::kDc, index);
 }
 
 extern "C" DWORD WINAPI Sim_PowerWriteACDefaultIndex(HKEY, const GUID* personality, const GUID* subgroup,
                                                      const GUID* setting, DWORD index) {
+  sim::powrprof::EnsureFactoryState();
   return WriteDefault(L"PowerWriteACDefaultIndex", personality, subgroup, setting, power::Source::kAc, index);
 }
 
 extern "C" DWORD WINAPI Sim_PowerWriteDCDefaultIndex(HKEY, const GUID* personality, const GUID* subgroup,
                                                      const GUID* setting, DWORD index) {
+  sim::powrprof::EnsureFactoryState();
   return WriteDefault(L"PowerWriteDCDefaultIndex", personality, subgroup, setting, power::Source::kDc, index);
 }
 
 // No group policy restricts anything on the notebook.
 extern "C" DWORD WINAPI Sim_PowerSettingAccessCheck(POWER_DATA_ACCESSOR access, const GUID* guid) {
+  sim::powrprof::EnsureFactoryState();
   return Report(L"PowerSettingAccessCheck", Details().Add(L"access", access).Add(L"guid", Arg(guid)), ERROR_SUCCESS);
 }

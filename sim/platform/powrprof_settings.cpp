@@ -59,6 +59,7 @@ DWORD WriteRange(const wchar_t* function, const GUID* subgroup, const GUID* sett
 }  // namespace
 
 extern "C" DWORD WINAPI Sim_PowerCreateSetting(HKEY, const GUID* subgroup, const GUID* setting) {
+  sim::powrprof::EnsureFactoryState();
   DWORD rc = ERROR_INVALID_PARAMETER;
   if (setting) {
     power::StateLock lock;
@@ -68,6 +69,7 @@ extern "C" DWORD WINAPI Sim_PowerCreateSetting(HKEY, const GUID* subgroup, const
 }
 
 extern "C" DWORD WINAPI Sim_PowerRemovePowerSetting(const GUID* subgroup, const GUID* setting) {
+  sim::powrprof::EnsureFactoryState();
   DWORD rc = ERROR_INVALID_PARAMETER;
   if (setting) {
     power::StateLock lock;
@@ -78,6 +80,7 @@ extern "C" DWORD WINAPI Sim_PowerRemovePowerSetting(const GUID* subgroup, const 
 
 extern "C" DWORD WINAPI Sim_PowerCreatePossibleSetting(HKEY, const GUID* subgroup, const GUID* setting,
                                                        ULONG index) {
+  sim::powrprof::EnsureFactoryState();
   DWORD rc = ERROR_INVALID_PARAMETER;
   if (setting) {
     power::StateLock lock;
@@ -88,39 +91,46 @@ extern "C" DWORD WINAPI Sim_PowerCreatePossibleSetting(HKEY, const GUID* subgrou
 
 extern "C" DWORD WINAPI Sim_PowerWritePossibleValue(HKEY, const GUID* subgroup, const GUID* setting, ULONG type,
                                                     ULONG index, UCHAR* buffer, DWORD size) {
+  sim::powrprof::EnsureFactoryState();
   return WritePossible(L"PowerWritePossibleValue", subgroup, setting, index, L"Value", type, buffer, size);
 }
 
 extern "C" DWORD WINAPI Sim_PowerWritePossibleFriendlyName(HKEY, const GUID* subgroup, const GUID* setting,
                                                            ULONG index, UCHAR* buffer, DWORD size) {
+  sim::powrprof::EnsureFactoryState();
   return WritePossible(L"PowerWritePossibleFriendlyName", subgroup, setting, index, L"FriendlyName", REG_SZ, buffer,
                        size);
 }
 
 extern "C" DWORD WINAPI Sim_PowerWritePossibleDescription(HKEY, const GUID* subgroup, const GUID* setting,
                                                           ULONG index, UCHAR* buffer, DWORD size) {
+  sim::powrprof::EnsureFactoryState();
   return WritePossible(L"PowerWritePossibleDescription", subgroup, setting, index, L"Description", REG_SZ, buffer,
                        size);
 }
 
 extern "C" DWORD WINAPI Sim_PowerReadPossibleValue(HKEY, const GUID* subgroup, const GUID* setting, PULONG type,
                                                    ULONG index, PUCHAR buffer, LPDWORD size) {
+  sim::powrprof::EnsureFactoryState();
   return ReadPossible(L"PowerReadPossibleValue", subgroup, setting, index, L"Value", type, buffer, size);
 }
 
 extern "C" DWORD WINAPI Sim_PowerReadPossibleFriendlyName(HKEY, const GUID* subgroup, const GUID* setting,
                                                           ULONG index, PUCHAR buffer, LPDWORD size) {
+  sim::powrprof::EnsureFactoryState();
   return ReadPossible(L"PowerReadPossibleFriendlyName", subgroup, setting, index, L"FriendlyName", nullptr, buffer,
                       size);
 }
 
 extern "C" DWORD WINAPI Sim_PowerReadPossibleDescription(HKEY, const GUID* subgroup, const GUID* setting,
                                                          ULONG index, PUCHAR buffer, LPDWORD size) {
+  sim::powrprof::EnsureFactoryState();
   return ReadPossible(L"PowerReadPossibleDescription", subgroup, setting, index, L"Description", nullptr, buffer,
                       size);
 }
 
 extern "C" DWORD WINAPI Sim_PowerWriteSettingAttributes(const GUID* subgroup, const GUID* setting, DWORD attributes) {
+  sim::powrprof::EnsureFactoryState();
   DWORD rc = ERROR_INVALID_PARAMETER;
   if (setting) {
     power::StateLock lock;
@@ -131,6 +141,7 @@ extern "C" DWORD WINAPI Sim_PowerWriteSettingAttributes(const GUID* subgroup, co
 
 // Answers the attributes themselves, 0 for a setting it does not know.
 extern "C" DWORD WINAPI Sim_PowerReadSettingAttributes(const GUID* subgroup, const GUID* setting) {
+  sim::powrprof::EnsureFactoryState();
   DWORD attributes = 0;
   DWORD rc = setting ? power::ReadAttributes(SubgroupOrNone(subgroup), *setting, &attributes) : ERROR_INVALID_PARAMETER;
   if (rc != ERROR_SUCCESS) attributes = 0;
@@ -139,37 +150,45 @@ extern "C" DWORD WINAPI Sim_PowerReadSettingAttributes(const GUID* subgroup, con
 }
 
 extern "C" DWORD WINAPI Sim_PowerReadValueMin(HKEY, const GUID* subgroup, const GUID* setting, LPDWORD value) {
+  sim::powrprof::EnsureFactoryState();
   return ReadRange(L"PowerReadValueMin", subgroup, setting, L"ValueMin", value);
 }
 
 extern "C" DWORD WINAPI Sim_PowerReadValueMax(HKEY, const GUID* subgroup, const GUID* setting, LPDWORD value) {
+  sim::powrprof::EnsureFactoryState();
   return ReadRange(L"PowerReadValueMax", subgroup, setting, L"ValueMax", value);
 }
 
 extern "C" DWORD WINAPI Sim_PowerReadValueIncrement(HKEY, const GUID* subgroup, const GUID* setting, LPDWORD value) {
+  sim::powrprof::EnsureFactoryState();
   return ReadRange(L"PowerReadValueIncrement", subgroup, setting, L"ValueIncrement", value);
 }
 
 extern "C" DWORD WINAPI Sim_PowerWriteValueMin(HKEY, const GUID* subgroup, const GUID* setting, DWORD value) {
+  sim::powrprof::EnsureFactoryState();
   return WriteRange(L"PowerWriteValueMin", subgroup, setting, L"ValueMin", value);
 }
 
 extern "C" DWORD WINAPI Sim_PowerWriteValueMax(HKEY, const GUID* subgroup, const GUID* setting, DWORD value) {
+  sim::powrprof::EnsureFactoryState();
   return WriteRange(L"PowerWriteValueMax", subgroup, setting, L"ValueMax", value);
 }
 
 extern "C" DWORD WINAPI Sim_PowerWriteValueIncrement(HKEY, const GUID* subgroup, const GUID* setting, DWORD value) {
+  sim::powrprof::EnsureFactoryState();
   return WriteRange(L"PowerWriteValueIncrement", subgroup, setting, L"ValueIncrement", value);
 }
 
 extern "C" DWORD WINAPI Sim_PowerReadValueUnitsSpecifier(HKEY, const GUID* subgroup, const GUID* setting,
                                                          UCHAR* buffer, LPDWORD size) {
+  sim::powrprof::EnsureFactoryState();
   DWORD rc = setting ? power::ReadUnits(SubgroupOrNone(subgroup), *setting, buffer, size) : ERROR_INVALID_PARAMETER;
   return Report(L"PowerReadValueUnitsSpecifier", Names(subgroup, setting), rc);
 }
 
 extern "C" DWORD WINAPI Sim_PowerWriteValueUnitsSpecifier(HKEY, const GUID* subgroup, const GUID* setting,
                                                           UCHAR* buffer, DWORD size) {
+  sim::powrprof::EnsureFactoryState();
   DWORD rc = ERROR_INVALID_PARAMETER;
   if (setting) {
     power::StateLock lock;

@@ -61,4 +61,12 @@ TEST(PowerFlavoursTest, RetailGetsWineAndSimGetsTheMachine) {
   EXPECT_NE(retail.find("GetSystemPowerStatus ok=1 ac=1"), std::string::npos) << retail;
 }
 
+TEST(PowerFlavoursTest, APrefixNeverResetHasWindowsSchemes) {
+  ASSERT_TRUE(sim::ResetMachine(sim::kDefaultProfile));
+  ASSERT_EQ(RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Power\\User\\PowerSchemes"), 0);
+  ASSERT_EQ(RegDeleteTreeW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Power\\PowerSettings"), 0);
+  const std::string sim = RunProbe(L"sim");
+  EXPECT_NE(sim.find("PowerGetActiveScheme rc=0 scheme=381b4222-f694-41f0"), std::string::npos) << sim;
+}
+
 }  // namespace
