@@ -175,7 +175,12 @@ bool CurrentValue(const GUID& setting, std::vector<BYTE>* data) {
 std::wstring AddRegistration(DWORD number, HWND window, HWND relay, const GUID& setting) {
   StateLock lock;
   Record r;
-  r.name = std::to_wstring(::GetCurrentProcessId()) + L"." + std::to_wstring(number);
+  // Numbered so that the registry lists a process's registrations in the
+  // order they were made, which is the order their windows are told.
+  wchar_t name[32];
+  ::swprintf(name, 32, L"%lu.%06lu", static_cast<unsigned long>(::GetCurrentProcessId()),
+             static_cast<unsigned long>(number));
+  r.name = name;
   r.pid = ::GetCurrentProcessId();
   r.number = number;
   r.window = window;
