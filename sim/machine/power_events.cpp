@@ -82,8 +82,8 @@ bool ReadRecord(HKEY root, const std::wstring& name, Record* r) {
   ok = ok && ::RegQueryValueExW(key.get(), kRelayValue, nullptr, nullptr, reinterpret_cast<BYTE*>(&relay), &size) ==
                  ERROR_SUCCESS;
   size = sizeof(r->pid);
-  ok = ok && ::RegQueryValueExW(key.get(), kProcessValue, nullptr, nullptr, reinterpret_cast<BYTE*>(&r->pid),
-                                &size) == ERROR_SUCCESS;
+  ok = ok && ::RegQueryValueExW(key.get(), kProcessValue, nullptr, nullptr, reinterpret_cast<BYTE*>(&r->pid), &size) ==
+                 ERROR_SUCCESS;
   size = sizeof(r->number);
   ok = ok && ::RegQueryValueExW(key.get(), kNumberValue, nullptr, nullptr, reinterpret_cast<BYTE*>(&r->number),
                                 &size) == ERROR_SUCCESS;
@@ -164,8 +164,7 @@ bool CurrentValue(const GUID& setting, std::vector<BYTE>* data) {
   GUID subgroup;
   DWORD index = 0;
   if (!FindSubgroupOf(setting, &subgroup) ||
-      ReadValueIndex(active, subgroup, setting, source.onMains ? Source::kAc : Source::kDc, &index) !=
-          ERROR_SUCCESS) {
+      ReadValueIndex(active, subgroup, setting, source.onMains ? Source::kAc : Source::kDc, &index) != ERROR_SUCCESS) {
     return false;
   }
   *data = DwordBytes(index);

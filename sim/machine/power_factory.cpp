@@ -64,15 +64,16 @@ struct Setting {
   Values values;
 };
 
-constexpr DWORD kDay = 4294967295u;  // seconds maximum, "never" is 0
+// Time-outs in seconds have no upper bound; 0 means never.
+constexpr DWORD kNoLimit = 0xFFFFFFFFu;
 
 const Setting kSettings[] = {
     {kSubgroupDisk, kSettingHddOffTime, L"Turn off hard disk after", L"Idle time before the hard disk is turned off",
-     0, kDay, 1, L"Seconds", nullptr, 0, {{1200, 600}, {1200, 1200}, {1200, 300}}},
-    {kSubgroupSleep, kSettingSleepAfter, L"Sleep after", L"Idle time before the computer sleeps", 0, kDay, 1,
+     0, kNoLimit, 1, L"Seconds", nullptr, 0, {{1200, 600}, {1200, 1200}, {1200, 300}}},
+    {kSubgroupSleep, kSettingSleepAfter, L"Sleep after", L"Idle time before the computer sleeps", 0, kNoLimit, 1,
      L"Seconds", nullptr, 0, {{1800, 900}, {0, 3600}, {900, 600}}},
     {kSubgroupSleep, kSettingHibernateAfter, L"Hibernate after", L"Idle time before the computer hibernates", 0,
-     kDay, 1, L"Seconds", nullptr, 0, {{64800, 64800}, {64800, 64800}, {64800, 64800}}},
+     kNoLimit, 1, L"Seconds", nullptr, 0, {{64800, 64800}, {64800, 64800}, {64800, 64800}}},
     {kSubgroupSleep, kSettingDeririSleep, L"Allow hybrid sleep", L"Sleep that keeps a hibernation image", 0, 0, 0,
      nullptr, kOnOff, 2, {{0, 0}, {0, 0}, {0, 0}}},
     {kSubgroupProcessor, kSettingCpuThrottleMin, L"Minimum processor state", L"Lowest processor performance state",
@@ -80,7 +81,7 @@ const Setting kSettings[] = {
     {kSubgroupProcessor, kSettingCpuThrottleMax, L"Maximum processor state", L"Highest processor performance state",
      0, 100, 1, L"%", nullptr, 0, {{100, 100}, {100, 100}, {100, 50}}},
     {kSubgroupDisplay, kSettingDisplayOffTime, L"Turn off display after", L"Idle time before the display turns off",
-     0, kDay, 1, L"Seconds", nullptr, 0, {{600, 300}, {900, 600}, {300, 120}}},
+     0, kNoLimit, 1, L"Seconds", nullptr, 0, {{600, 300}, {900, 600}, {300, 120}}},
     {kSubgroupDisplay, kSettingDisplayBrightness, L"Display brightness", L"Brightness of the display", 0, 100, 1,
      L"%", nullptr, 0, {{100, 40}, {100, 75}, {40, 40}}},
     {kSubgroupButtons, kSettingLidClose, L"Lid close action", L"What closing the lid does", 0, 0, 0, nullptr,

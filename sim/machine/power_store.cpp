@@ -15,7 +15,9 @@ constexpr wchar_t kDefaults[] = L"DefaultPowerSchemeValues";
 constexpr GUID kNoSubgroup = {0xFEA3413E, 0x7E05, 0x4911, {0x9A, 0x71, 0x70, 0x03, 0x31, 0xF1, 0xC2, 0x94}};
 
 const wchar_t* IndexValueName(Source source) { return source == Source::kAc ? L"ACSettingIndex" : L"DCSettingIndex"; }
-const wchar_t* FieldName(TextField field) { return field == TextField::kFriendlyName ? L"FriendlyName" : L"Description"; }
+const wchar_t* FieldName(TextField field) {
+  return field == TextField::kFriendlyName ? L"FriendlyName" : L"Description";
+}
 
 std::wstring SchemePath(const GUID& scheme) { return std::wstring(kSchemesKey) + L"\\" + KeyName(scheme); }
 std::wstring SubgroupPath(const GUID& subgroup) { return std::wstring(kSettingsKey) + L"\\" + KeyName(subgroup); }
@@ -64,8 +66,9 @@ std::wstring ReadString(const std::wstring& path, const wchar_t* name) {
   wchar_t text[512] = L"";
   DWORD size = sizeof(text) - sizeof(wchar_t);
   DWORD type = 0;
-  if (!key || ::RegQueryValueExW(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) !=
-                  ERROR_SUCCESS || type != REG_SZ) {
+  if (!key ||
+      ::RegQueryValueExW(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) != ERROR_SUCCESS ||
+      type != REG_SZ) {
     return L"";
   }
   text[size / sizeof(wchar_t)] = L'\0';

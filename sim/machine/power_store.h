@@ -93,10 +93,8 @@ DWORD WriteText(const GUID* scheme, const GUID* subgroup, const GUID* setting, T
 // --- values ---
 DWORD ReadValueIndex(const GUID& scheme, const GUID& subgroup, const GUID& setting, Source source, DWORD* index);
 DWORD WriteValueIndex(const GUID& scheme, const GUID& subgroup, const GUID& setting, Source source, DWORD index);
-DWORD ReadDefaultIndex(const GUID& personality, const GUID& subgroup, const GUID& setting, Source source,
-                       DWORD* index);
-DWORD WriteDefaultIndex(const GUID& personality, const GUID& subgroup, const GUID& setting, Source source,
-                        DWORD index);
+DWORD ReadDefaultIndex(const GUID& personality, const GUID& subgroup, const GUID& setting, Source source, DWORD* index);
+DWORD WriteDefaultIndex(const GUID& personality, const GUID& subgroup, const GUID& setting, Source source, DWORD index);
 
 // Removes every scheme and setting definition (factory reset).
 void EraseAll();

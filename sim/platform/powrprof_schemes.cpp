@@ -29,10 +29,14 @@ DWORD ReadIndex(const wchar_t* function, const GUID* scheme, const GUID* subgrou
                 power::Source source, LPDWORD index) {
   DWORD rc = ERROR_INVALID_PARAMETER;
   DWORD value = 0;
-  if (scheme && setting && index) rc = power::ReadValueIndex(*scheme, SubgroupOrNone(subgroup), *setting, source, &value);
+  if (scheme && setting && index)
+    rc = power::ReadValueIndex(*scheme, SubgroupOrNone(subgroup), *setting, source, &value);
   if (rc == ERROR_SUCCESS) *index = value;
   return Report(function,
-                Details().Add(L"scheme", Arg(scheme)).Add(L"subgroup", Arg(subgroup)).Add(L"setting", Arg(setting))
+                Details()
+                    .Add(L"scheme", Arg(scheme))
+                    .Add(L"subgroup", Arg(subgroup))
+                    .Add(L"setting", Arg(setting))
                     .Add(L"index", rc == ERROR_SUCCESS ? static_cast<long long>(value) : -1),
                 rc);
 }
@@ -45,7 +49,10 @@ DWORD WriteIndex(const wchar_t* function, const GUID* scheme, const GUID* subgro
     rc = power::WriteValueIndex(*scheme, SubgroupOrNone(subgroup), *setting, source, index);
   }
   return Report(function,
-                Details().Add(L"scheme", Arg(scheme)).Add(L"subgroup", Arg(subgroup)).Add(L"setting", Arg(setting))
+                Details()
+                    .Add(L"scheme", Arg(scheme))
+                    .Add(L"subgroup", Arg(subgroup))
+                    .Add(L"setting", Arg(setting))
                     .Add(L"index", index),
                 rc);
 }
@@ -59,8 +66,11 @@ DWORD ReadDefault(const wchar_t* function, const GUID* personality, const GUID* 
   }
   if (rc == ERROR_SUCCESS) *index = value;
   return Report(function,
-                Details().Add(L"personality", Arg(personality)).Add(L"subgroup", Arg(subgroup))
-                    .Add(L"setting", Arg(setting)).Add(L"index", rc == ERROR_SUCCESS ? static_cast<long long>(value) : -1),
+                Details()
+                    .Add(L"personality", Arg(personality))
+                    .Add(L"subgroup", Arg(subgroup))
+                    .Add(L"setting", Arg(setting))
+                    .Add(L"index", rc == ERROR_SUCCESS ? static_cast<long long>(value) : -1),
                 rc);
 }
 
@@ -72,8 +82,11 @@ DWORD WriteDefault(const wchar_t* function, const GUID* personality, const GUID*
     rc = power::WriteDefaultIndex(*personality, SubgroupOrNone(subgroup), *setting, source, index);
   }
   return Report(function,
-                Details().Add(L"personality", Arg(personality)).Add(L"subgroup", Arg(subgroup))
-                    .Add(L"setting", Arg(setting)).Add(L"index", index),
+                Details()
+                    .Add(L"personality", Arg(personality))
+                    .Add(L"subgroup", Arg(subgroup))
+                    .Add(L"setting", Arg(setting))
+                    .Add(L"index", index),
                 rc);
 }
 
@@ -92,7 +105,10 @@ DWORD WriteText(const wchar_t* function, const GUID* scheme, const GUID* subgrou
   std::wstring text;
   if (buffer) text.assign(reinterpret_cast<const wchar_t*>(buffer), size / sizeof(wchar_t));
   return Report(function,
-                Details().Add(L"scheme", Arg(scheme)).Add(L"subgroup", Arg(subgroup)).Add(L"setting", Arg(setting))
+                Details()
+                    .Add(L"scheme", Arg(scheme))
+                    .Add(L"subgroup", Arg(subgroup))
+                    .Add(L"setting", Arg(setting))
                     .Add(L"text", text.c_str()),
                 rc);
 }
@@ -148,8 +164,8 @@ extern "C" DWORD WINAPI Sim_PowerDeleteScheme(HKEY, const GUID* scheme) {
   return Report(L"PowerDeleteScheme", Details().Add(L"scheme", Arg(scheme)), rc);
 }
 
-extern "C" DWORD WINAPI Sim_PowerEnumerate(HKEY, const GUID* scheme, const GUID* subgroup,
-                                           POWER_DATA_ACCESSOR access, ULONG index, UCHAR* buffer, DWORD* size) {
+extern "C" DWORD WINAPI Sim_PowerEnumerate(HKEY, const GUID* scheme, const GUID* subgroup, POWER_DATA_ACCESSOR access,
+                                           ULONG index, UCHAR* buffer, DWORD* size) {
   sim::powrprof::EnsureFactoryState();
   DWORD rc = ERROR_SUCCESS;
   std::vector<GUID> items;
@@ -159,8 +175,10 @@ extern "C" DWORD WINAPI Sim_PowerEnumerate(HKEY, const GUID* scheme, const GUID*
       break;
     case ACCESS_SUBGROUP:
       // Every scheme has every defined subgroup; a scheme only stores what differs.
-      if (scheme && !power::SchemeExists(*scheme)) rc = ERROR_FILE_NOT_FOUND;
-      else items = power::Subgroups();
+      if (scheme && !power::SchemeExists(*scheme))
+        rc = ERROR_FILE_NOT_FOUND;
+      else
+        items = power::Subgroups();
       break;
     case ACCESS_INDIVIDUAL_SETTING:
       if ((scheme && !power::SchemeExists(*scheme)) || !power::SubgroupExists(SubgroupOrNone(subgroup))) {
@@ -186,8 +204,12 @@ extern "C" DWORD WINAPI Sim_PowerEnumerate(HKEY, const GUID* scheme, const GUID*
     }
   }
   return Report(L"PowerEnumerate",
-                Details().Add(L"scheme", Arg(scheme)).Add(L"subgroup", Arg(subgroup)).Add(L"access", access)
-                    .Add(L"index", index).Add(L"item", rc == ERROR_SUCCESS && buffer ? Arg(&items[index]) : L"none"),
+                Details()
+                    .Add(L"scheme", Arg(scheme))
+                    .Add(L"subgroup", Arg(subgroup))
+                    .Add(L"access", access)
+                    .Add(L"index", index)
+                    .Add(L"item", rc == ERROR_SUCCESS && buffer ? Arg(&items[index]) : L"none"),
                 rc);
 }
 
@@ -197,11 +219,10 @@ extern "C" DWORD WINAPI Sim_PowerReadFriendlyName(HKEY, const GUID* scheme, cons
   return ReadText(L"PowerReadFriendlyName", scheme, subgroup, setting, power::TextField::kFriendlyName, buffer, size);
 }
 
-extern "C" DWORD WINAPI Sim_PowerWriteFriendlyName(HKEY, const GUID* scheme, const GUID* subgroup,
-                                                   const GUID* setting, UCHAR* buffer, DWORD size) {
+extern "C" DWORD WINAPI Sim_PowerWriteFriendlyName(HKEY, const GUID* scheme, const GUID* subgroup, const GUID* setting,
+                                                   UCHAR* buffer, DWORD size) {
   sim::powrprof::EnsureFactoryState();
-  return WriteText(L"PowerWriteFriendlyName", scheme, subgroup, setting, power::TextField::kFriendlyName, buffer,
-                   size);
+  return WriteText(L"PowerWriteFriendlyName", scheme, subgroup, setting, power::TextField::kFriendlyName, buffer, size);
 }
 
 extern "C" DWORD WINAPI Sim_PowerReadDescription(HKEY, const GUID* scheme, const GUID* subgroup, const GUID* setting,
@@ -210,32 +231,32 @@ extern "C" DWORD WINAPI Sim_PowerReadDescription(HKEY, const GUID* scheme, const
   return ReadText(L"PowerReadDescription", scheme, subgroup, setting, power::TextField::kDescription, buffer, size);
 }
 
-extern "C" DWORD WINAPI Sim_PowerWriteDescription(HKEY, const GUID* scheme, const GUID* subgroup,
-                                                  const GUID* setting, UCHAR* buffer, DWORD size) {
+extern "C" DWORD WINAPI Sim_PowerWriteDescription(HKEY, const GUID* scheme, const GUID* subgroup, const GUID* setting,
+                                                  UCHAR* buffer, DWORD size) {
   sim::powrprof::EnsureFactoryState();
   return WriteText(L"PowerWriteDescription", scheme, subgroup, setting, power::TextField::kDescription, buffer, size);
 }
 
-extern "C" DWORD WINAPI Sim_PowerReadACValueIndex(HKEY, const GUID* scheme, const GUID* subgroup,
-                                                  const GUID* setting, LPDWORD index) {
+extern "C" DWORD WINAPI Sim_PowerReadACValueIndex(HKEY, const GUID* scheme, const GUID* subgroup, const GUID* setting,
+                                                  LPDWORD index) {
   sim::powrprof::EnsureFactoryState();
   return ReadIndex(L"PowerReadACValueIndex", scheme, subgroup, setting, power::Source::kAc, index);
 }
 
-extern "C" DWORD WINAPI Sim_PowerReadDCValueIndex(HKEY, const GUID* scheme, const GUID* subgroup,
-                                                  const GUID* setting, LPDWORD index) {
+extern "C" DWORD WINAPI Sim_PowerReadDCValueIndex(HKEY, const GUID* scheme, const GUID* subgroup, const GUID* setting,
+                                                  LPDWORD index) {
   sim::powrprof::EnsureFactoryState();
   return ReadIndex(L"PowerReadDCValueIndex", scheme, subgroup, setting, power::Source::kDc, index);
 }
 
-extern "C" DWORD WINAPI Sim_PowerWriteACValueIndex(HKEY, const GUID* scheme, const GUID* subgroup,
-                                                   const GUID* setting, DWORD index) {
+extern "C" DWORD WINAPI Sim_PowerWriteACValueIndex(HKEY, const GUID* scheme, const GUID* subgroup, const GUID* setting,
+                                                   DWORD index) {
   sim::powrprof::EnsureFactoryState();
   return WriteIndex(L"PowerWriteACValueIndex", scheme, subgroup, setting, power::Source::kAc, index);
 }
 
-extern "C" DWORD WINAPI Sim_PowerWriteDCValueIndex(HKEY, const GUID* scheme, const GUID* subgroup,
-                                                   const GUID* setting, DWORD index) {
+extern "C" DWORD WINAPI Sim_PowerWriteDCValueIndex(HKEY, const GUID* scheme, const GUID* subgroup, const GUID* setting,
+                                                   DWORD index) {
   sim::powrprof::EnsureFactoryState();
   return WriteIndex(L"PowerWriteDCValueIndex", scheme, subgroup, setting, power::Source::kDc, index);
 }

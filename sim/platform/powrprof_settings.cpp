@@ -18,8 +18,8 @@ Details Names(const GUID* subgroup, const GUID* setting) {
   return Details().Add(L"subgroup", Arg(subgroup)).Add(L"setting", Arg(setting));
 }
 
-DWORD ReadPossible(const wchar_t* function, const GUID* subgroup, const GUID* setting, ULONG index,
-                   const wchar_t* name, PULONG type, PUCHAR buffer, LPDWORD size) {
+DWORD ReadPossible(const wchar_t* function, const GUID* subgroup, const GUID* setting, ULONG index, const wchar_t* name,
+                   PULONG type, PUCHAR buffer, LPDWORD size) {
   DWORD rc = ERROR_INVALID_PARAMETER;
   DWORD actualType = 0;
   if (setting) rc = power::ReadPossible(SubgroupOrNone(subgroup), *setting, index, name, &actualType, buffer, size);
@@ -46,8 +46,7 @@ DWORD ReadRange(const wchar_t* function, const GUID* subgroup, const GUID* setti
   return Report(function, Names(subgroup, setting).Add(L"value", v), rc);
 }
 
-DWORD WriteRange(const wchar_t* function, const GUID* subgroup, const GUID* setting, const wchar_t* name,
-                 DWORD value) {
+DWORD WriteRange(const wchar_t* function, const GUID* subgroup, const GUID* setting, const wchar_t* name, DWORD value) {
   DWORD rc = ERROR_INVALID_PARAMETER;
   if (setting) {
     power::StateLock lock;
@@ -78,8 +77,7 @@ extern "C" DWORD WINAPI Sim_PowerRemovePowerSetting(const GUID* subgroup, const 
   return Report(L"PowerRemovePowerSetting", Names(subgroup, setting), rc);
 }
 
-extern "C" DWORD WINAPI Sim_PowerCreatePossibleSetting(HKEY, const GUID* subgroup, const GUID* setting,
-                                                       ULONG index) {
+extern "C" DWORD WINAPI Sim_PowerCreatePossibleSetting(HKEY, const GUID* subgroup, const GUID* setting, ULONG index) {
   sim::powrprof::EnsureFactoryState();
   DWORD rc = ERROR_INVALID_PARAMETER;
   if (setting) {
@@ -95,15 +93,15 @@ extern "C" DWORD WINAPI Sim_PowerWritePossibleValue(HKEY, const GUID* subgroup, 
   return WritePossible(L"PowerWritePossibleValue", subgroup, setting, index, L"Value", type, buffer, size);
 }
 
-extern "C" DWORD WINAPI Sim_PowerWritePossibleFriendlyName(HKEY, const GUID* subgroup, const GUID* setting,
-                                                           ULONG index, UCHAR* buffer, DWORD size) {
+extern "C" DWORD WINAPI Sim_PowerWritePossibleFriendlyName(HKEY, const GUID* subgroup, const GUID* setting, ULONG index,
+                                                           UCHAR* buffer, DWORD size) {
   sim::powrprof::EnsureFactoryState();
   return WritePossible(L"PowerWritePossibleFriendlyName", subgroup, setting, index, L"FriendlyName", REG_SZ, buffer,
                        size);
 }
 
-extern "C" DWORD WINAPI Sim_PowerWritePossibleDescription(HKEY, const GUID* subgroup, const GUID* setting,
-                                                          ULONG index, UCHAR* buffer, DWORD size) {
+extern "C" DWORD WINAPI Sim_PowerWritePossibleDescription(HKEY, const GUID* subgroup, const GUID* setting, ULONG index,
+                                                          UCHAR* buffer, DWORD size) {
   sim::powrprof::EnsureFactoryState();
   return WritePossible(L"PowerWritePossibleDescription", subgroup, setting, index, L"Description", REG_SZ, buffer,
                        size);
@@ -115,18 +113,17 @@ extern "C" DWORD WINAPI Sim_PowerReadPossibleValue(HKEY, const GUID* subgroup, c
   return ReadPossible(L"PowerReadPossibleValue", subgroup, setting, index, L"Value", type, buffer, size);
 }
 
-extern "C" DWORD WINAPI Sim_PowerReadPossibleFriendlyName(HKEY, const GUID* subgroup, const GUID* setting,
-                                                          ULONG index, PUCHAR buffer, LPDWORD size) {
+extern "C" DWORD WINAPI Sim_PowerReadPossibleFriendlyName(HKEY, const GUID* subgroup, const GUID* setting, ULONG index,
+                                                          PUCHAR buffer, LPDWORD size) {
   sim::powrprof::EnsureFactoryState();
   return ReadPossible(L"PowerReadPossibleFriendlyName", subgroup, setting, index, L"FriendlyName", nullptr, buffer,
                       size);
 }
 
-extern "C" DWORD WINAPI Sim_PowerReadPossibleDescription(HKEY, const GUID* subgroup, const GUID* setting,
-                                                         ULONG index, PUCHAR buffer, LPDWORD size) {
+extern "C" DWORD WINAPI Sim_PowerReadPossibleDescription(HKEY, const GUID* subgroup, const GUID* setting, ULONG index,
+                                                         PUCHAR buffer, LPDWORD size) {
   sim::powrprof::EnsureFactoryState();
-  return ReadPossible(L"PowerReadPossibleDescription", subgroup, setting, index, L"Description", nullptr, buffer,
-                      size);
+  return ReadPossible(L"PowerReadPossibleDescription", subgroup, setting, index, L"Description", nullptr, buffer, size);
 }
 
 extern "C" DWORD WINAPI Sim_PowerWriteSettingAttributes(const GUID* subgroup, const GUID* setting, DWORD attributes) {
@@ -179,8 +176,8 @@ extern "C" DWORD WINAPI Sim_PowerWriteValueIncrement(HKEY, const GUID* subgroup,
   return WriteRange(L"PowerWriteValueIncrement", subgroup, setting, L"ValueIncrement", value);
 }
 
-extern "C" DWORD WINAPI Sim_PowerReadValueUnitsSpecifier(HKEY, const GUID* subgroup, const GUID* setting,
-                                                         UCHAR* buffer, LPDWORD size) {
+extern "C" DWORD WINAPI Sim_PowerReadValueUnitsSpecifier(HKEY, const GUID* subgroup, const GUID* setting, UCHAR* buffer,
+                                                         LPDWORD size) {
   sim::powrprof::EnsureFactoryState();
   DWORD rc = setting ? power::ReadUnits(SubgroupOrNone(subgroup), *setting, buffer, size) : ERROR_INVALID_PARAMETER;
   return Report(L"PowerReadValueUnitsSpecifier", Names(subgroup, setting), rc);

@@ -28,10 +28,9 @@ LRESULT CALLBACK ListenerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPa
       ::memcpy(&g, record->Data, sizeof(g));
       value = sim::power::KeyName(g);
     }
-    sim::journal::Append(L"listener", L"received",
-                         sim::journal::Details()
-                             .Add(L"setting", sim::power::KeyName(record->PowerSetting))
-                             .Add(L"value", value));
+    sim::journal::Append(
+        L"listener", L"received",
+        sim::journal::Details().Add(L"setting", sim::power::KeyName(record->PowerSetting)).Add(L"value", value));
     return TRUE;
   }
   return ::DefWindowProcW(hwnd, message, wParam, lParam);

@@ -90,8 +90,8 @@ class PowerNotificationsTest : public ::testing::Test {
   // once a fresh registration's first value has arrived (posts are FIFO).
   void Sync() {
     const size_t before = g_received.size();
-    HPOWERNOTIFY h = ::RegisterPowerSettingNotification(m_window.get(), &kNotifyPowerSource,
-                                                        DEVICE_NOTIFY_WINDOW_HANDLE);
+    HPOWERNOTIFY h =
+        ::RegisterPowerSettingNotification(m_window.get(), &kNotifyPowerSource, DEVICE_NOTIFY_WINDOW_HANDLE);
     ASSERT_NE(h, nullptr);
     ASSERT_TRUE(Pump([&] {
       for (size_t i = before; i < g_received.size(); ++i) {
@@ -175,25 +175,45 @@ TEST_F(PowerNotificationsTest, ChangesReachTheWindowAsWindowsReportsThem) {
   const GUID saver = kSchemePowerSaver;
   const GUID high = kSchemeHighPerformance;
   const Step steps[] = {
-      {"unplug mains at 60 percent", [] { sim::SetPowerSource({false, true, 60}); },
-       {{kNotifyPowerSource, 1}, {kNotifyBatteryPercentage, 60}, {kNotifyDisplayBrightness, 40},
+      {"unplug mains at 60 percent",
+       [] {
+         sim::SetPowerSource({false, true, 60});
+       },
+       {{kNotifyPowerSource, 1},
+        {kNotifyBatteryPercentage, 60},
+        {kNotifyDisplayBrightness, 40},
         {kSettingDisplayOffTime, 300}}},
-      {"battery drains", [] { sim::SetPowerSource({false, true, 59}); }, {{kNotifyBatteryPercentage, 59}}},
-      {"same state again", [] { sim::SetPowerSource({false, true, 59}); }, {}},
+      {"battery drains",
+       [] {
+         sim::SetPowerSource({false, true, 59});
+       },
+       {{kNotifyBatteryPercentage, 59}}},
+      {"same state again",
+       [] {
+         sim::SetPowerSource({false, true, 59});
+       },
+       {}},
       {"brightness keys", [] { sim::SetDisplayBrightness(25); }, {{kNotifyDisplayBrightness, 25}}},
       // High performance: brightness 75 and display off 600 on battery.
-      {"activate High performance", [&] { PowerSetActiveScheme(nullptr, &high); },
+      {"activate High performance",
+       [&] { PowerSetActiveScheme(nullptr, &high); },
        {{kNotifyDisplayBrightness, 75}, {kSettingDisplayOffTime, 600}, {kNotifySchemePersonality, 0}}},
       {"write into the active scheme: not applied yet",
-       [&] { PowerWriteDCValueIndex(nullptr, &high, &kSubgroupDisplay, &kSettingDisplayOffTime, 900); }, {}},
-      {"write for the other power source", [&] {
+       [&] { PowerWriteDCValueIndex(nullptr, &high, &kSubgroupDisplay, &kSettingDisplayOffTime, 900); },
+       {}},
+      {"write for the other power source",
+       [&] {
          PowerWriteACValueIndex(nullptr, &high, &kSubgroupDisplay, &kSettingDisplayOffTime, 60);
          PowerSetActiveScheme(nullptr, &high);
        },
        {{kSettingDisplayOffTime, 900}}},
-      {"activate Power saver", [&] { PowerSetActiveScheme(nullptr, &saver); },
+      {"activate Power saver",
+       [&] { PowerSetActiveScheme(nullptr, &saver); },
        {{kNotifyDisplayBrightness, 40}, {kSettingDisplayOffTime, 120}, {kNotifySchemePersonality, 0}}},
-      {"plug mains in", [] { sim::SetPowerSource({true, true, 59}); },
+      {"plug mains in",
+       [] {
+         sim::SetPowerSource({true, true, 59});
+       },
        {{kNotifyPowerSource, 0}, {kSettingDisplayOffTime, 300}}},
   };
   for (const Step& s : steps) {
@@ -252,8 +272,7 @@ TEST_F(PowerNotificationsTest, RegistrationErrors) {
       {"no setting", m_window.get(), nullptr, DEVICE_NOTIFY_WINDOW_HANDLE, ERROR_INVALID_PARAMETER},
       {"not a window", reinterpret_cast<HANDLE>(0x1234), &kNotifyPowerSource, DEVICE_NOTIFY_WINDOW_HANDLE,
        ERROR_INVALID_WINDOW_HANDLE},
-      {"service recipient", m_window.get(), &kNotifyPowerSource, DEVICE_NOTIFY_SERVICE_HANDLE,
-       ERROR_INVALID_PARAMETER},
+      {"service recipient", m_window.get(), &kNotifyPowerSource, DEVICE_NOTIFY_SERVICE_HANDLE, ERROR_INVALID_PARAMETER},
   };
   for (const Case& c : cases) {
     ::SetLastError(0);
@@ -265,7 +284,8 @@ TEST_F(PowerNotificationsTest, RegistrationErrors) {
 // A listener process; ends when its event is set (or it is killed).
 class Listener {
  public:
-  Listener(const std::wstring& quitName, const std::vector<GUID>& settings) : m_quit(::CreateEventW(nullptr, TRUE, FALSE, quitName.c_str())) {
+  Listener(const std::wstring& quitName, const std::vector<GUID>& settings)
+      : m_quit(::CreateEventW(nullptr, TRUE, FALSE, quitName.c_str())) {
     wchar_t self[MAX_PATH];
     ::GetModuleFileNameW(nullptr, self, MAX_PATH);
     std::wstring dir(self);

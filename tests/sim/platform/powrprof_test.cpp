@@ -197,9 +197,7 @@ TEST_F(PowrprofTest, CustomSettingLifeCycle) {
 
   // Names written without the terminating zero read back with one.
   const std::wstring name = kModeDetectionDescription;
-  auto bytes = [](const std::wstring& s) {
-    return reinterpret_cast<UCHAR*>(const_cast<wchar_t*>(s.c_str()));
-  };
+  auto bytes = [](const std::wstring& s) { return reinterpret_cast<UCHAR*>(const_cast<wchar_t*>(s.c_str())); };
   const DWORD nameBytes = static_cast<DWORD>(name.size() * 2);
   ASSERT_EQ(PowerWriteFriendlyName(nullptr, &kSchemeBalanced, &kSubgroupCustom, &kSettingModeDetection, bytes(name),
                                    nameBytes),
