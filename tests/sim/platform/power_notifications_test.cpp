@@ -201,7 +201,7 @@ TEST_F(PowerNotificationsTest, ChangesReachTheWindowAsWindowsReportsThem) {
       {"write into the active scheme: not applied yet",
        [&] { PowerWriteDCValueIndex(nullptr, &high, &kSubgroupDisplay, &kSettingDisplayOffTime, 900); },
        {}},
-      {"write for the other power source",
+      {"activate again: the battery value applies, the mains value waits",
        [&] {
          PowerWriteACValueIndex(nullptr, &high, &kSubgroupDisplay, &kSettingDisplayOffTime, 60);
          PowerSetActiveScheme(nullptr, &high);
