@@ -1,6 +1,7 @@
 #include "machine_profile.h"
 
 #include "journal.h"
+#include "power_events.h"
 #include "unique_handle.h"
 
 namespace sim {
@@ -76,6 +77,7 @@ bool ResetMachine(const wchar_t* profileName) {
   bool ok = true;
   for (const ProfileValue& v : DefaultProfileValues()) ok = WriteValue(v) && ok;
   for (const ProfileValue& v : profile->overrides) ok = WriteValue(v) && ok;
+  ResetPowerSchemes();
   kd::UniqueHkey root;
   if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kMachineKey, 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr,
                         root.put(), nullptr) == ERROR_SUCCESS) {

@@ -1,0 +1,40 @@
+// Changes of the machine's power state that come from the hardware or the
+// user rather than from the power API: mains plugged or unplugged, battery
+// level, brightness keys.
+#include "journal.h"
+#include "power_events.h"
+#include "power_guids.h"
+#include "power_store.h"
+
+namespace sim {
+
+bool SetPowerSource(const PowerSource& source) {
+  power::StateLock lock;
+  const bool ok = WritePowerSource(source);
+  journal::Append(L"machine", L"power-source",
+                  journal::Details()
+                      .Add(L"ac", source.onMains ? 1 : 0)
+                      .Add(L"battery", source.batteryPresent ? 1 : 0)
+                      .Add(L"percent", source.batteryPercent)
+                      .Add(L"ok", ok ? 1 : 0));
+  power::NotifyChanges(L"power-source");
+  return ok;
+}
+
+bool SetDisplayBrightness(DWORD percent) {
+  if (percent > 100) return false;
+  power::StateLock lock;
+  GUID active;
+  DWORD rc = power::ActiveScheme(&active);
+  if (rc == ERROR_SUCCESS) {
+    rc = power::WriteValueIndex(active, kd::power::kSubgroupDisplay, kd::power::kSettingDisplayBrightness,
+                                ReadPowerSource().onMains ? power::Source::kAc : power::Source::kDc, percent);
+  }
+  journal::Append(L"machine", L"brightness", journal::Details().Add(L"percent", percent).Add(L"rc", rc));
+  if (rc != ERROR_SUCCESS) return false;
+  WriteMachineDword(L"Display", L"Brightness", percent);
+  power::NotifyChanges(L"brightness");
+  return true;
+}
+
+}  // namespace sim
