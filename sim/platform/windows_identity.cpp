@@ -4,7 +4,8 @@
 // from the prefix's fixed version and the host's locale.
 #include <windows.h>
 
-#include <cwchar>
+#include <string>
+#include <type_traits>
 
 #include "journal.h"
 #include "machine_profile.h"
@@ -49,8 +50,6 @@ bool IsHomeEdition(DWORD product) {
   }
 }
 
-}  // namespace
-
 extern "C" DWORD WINAPI Sim_GetVersion() {
   const WindowsVersion v = ReadWindowsVersion();
   const DWORD version = (v.build & 0x7FFF) << 16 | (v.minor & 0xFF) << 8 | (v.major & 0xFF);
@@ -58,14 +57,17 @@ extern "C" DWORD WINAPI Sim_GetVersion() {
   return version;
 }
 
-extern "C" BOOL WINAPI Sim_GetVersionExW(LPOSVERSIONINFOW info) {
+// Fills either record of either character width; Info is OSVERSIONINFOW or
+// OSVERSIONINFOA, InfoEx the matching extended record.
+template <typename Info, typename InfoEx>
+BOOL FillVersionInfo(const wchar_t* api, Info* info) {
   if (info == nullptr) {
     ::SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   const DWORD size = info->dwOSVersionInfoSize;
-  if (size != sizeof(OSVERSIONINFOW) && size != sizeof(OSVERSIONINFOEXW)) {
-    sim::journal::Append(L"windows", L"GetVersionExW", sim::journal::Details().Add(L"size", size).Add(L"result", L"size"));
+  if (size != sizeof(Info) && size != sizeof(InfoEx)) {
+    sim::journal::Append(L"windows", api, sim::journal::Details().Add(L"size", size).Add(L"result", L"size"));
     ::SetLastError(ERROR_INSUFFICIENT_BUFFER);
     return FALSE;
   }
@@ -74,20 +76,22 @@ extern "C" BOOL WINAPI Sim_GetVersionExW(LPOSVERSIONINFOW info) {
   info->dwMinorVersion = v.minor;
   info->dwBuildNumber = v.build;
   info->dwPlatformId = VER_PLATFORM_WIN32_NT;
-  info->szCSDVersion[0] = L'\0';
-  if (v.servicePack != 0) {
-    std::swprintf(info->szCSDVersion, sizeof(info->szCSDVersion) / sizeof(wchar_t), L"Service Pack %lu",
-                  v.servicePack);
-  }
-  if (size == sizeof(OSVERSIONINFOEXW)) {
-    auto* ex = reinterpret_cast<OSVERSIONINFOEXW*>(info);
+  // Plain ASCII, the same in either width.
+  const std::string csd = v.servicePack != 0 ? "Service Pack " + std::to_string(v.servicePack) : std::string();
+  using Char = std::remove_reference_t<decltype(info->szCSDVersion[0])>;
+  const size_t capacity = sizeof(info->szCSDVersion) / sizeof(Char);
+  size_t i = 0;
+  for (; i < csd.size() && i + 1 < capacity; ++i) info->szCSDVersion[i] = static_cast<Char>(csd[i]);
+  info->szCSDVersion[i] = 0;
+  if (size == sizeof(InfoEx)) {
+    auto* ex = reinterpret_cast<InfoEx*>(info);
     ex->wServicePackMajor = static_cast<WORD>(v.servicePack);
     ex->wServicePackMinor = 0;
     ex->wSuiteMask = VER_SUITE_SINGLEUSERTS | (IsHomeEdition(v.product) ? VER_SUITE_PERSONAL : 0);
     ex->wProductType = VER_NT_WORKSTATION;
     ex->wReserved = 0;
   }
-  sim::journal::Append(L"windows", L"GetVersionExW",
+  sim::journal::Append(L"windows", api,
                        sim::journal::Details()
                            .Add(L"size", size)
                            .Add(L"major", v.major)
@@ -95,6 +99,17 @@ extern "C" BOOL WINAPI Sim_GetVersionExW(LPOSVERSIONINFOW info) {
                            .Add(L"build", v.build)
                            .Add(L"servicePack", v.servicePack));
   return TRUE;
+}
+
+}  // namespace
+
+extern "C" BOOL WINAPI Sim_GetVersionExW(LPOSVERSIONINFOW info) {
+  return FillVersionInfo<OSVERSIONINFOW, OSVERSIONINFOEXW>(L"GetVersionExW", info);
+}
+
+// Not used by the suite; supplied so no caller in the process sees two Windows.
+extern "C" BOOL WINAPI Sim_GetVersionExA(LPOSVERSIONINFOA info) {
+  return FillVersionInfo<OSVERSIONINFOA, OSVERSIONINFOEXA>(L"GetVersionExA", info);
 }
 
 extern "C" BOOL WINAPI Sim_GetProductInfo(DWORD osMajor, DWORD osMinor, DWORD spMajor, DWORD spMinor,

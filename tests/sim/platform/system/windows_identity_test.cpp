@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <cstring>
 #include <string>
 
 #include "machine_profile.h"
@@ -40,6 +41,11 @@ TEST(WindowsIdentity, EachProfileAnswersAsItsWindows) {
     EXPECT_EQ(ex.wServicePackMajor, c.servicePack);
     EXPECT_EQ(ex.wSuiteMask, c.suite);
     EXPECT_EQ(ex.wProductType, VER_NT_WORKSTATION);
+    OSVERSIONINFOA narrow{};
+    narrow.dwOSVersionInfoSize = sizeof(narrow);
+    ASSERT_TRUE(GetVersionExA(&narrow));
+    EXPECT_EQ(narrow.dwMinorVersion, c.minor);
+    EXPECT_EQ(std::wstring(c.csd), std::wstring(narrow.szCSDVersion, narrow.szCSDVersion + strlen(narrow.szCSDVersion)));
 
     DWORD product = 0;
     EXPECT_TRUE(GetProductInfo(c.major, c.minor, c.servicePack, 0, &product));
