@@ -7,6 +7,7 @@
 
 #include "journal.h"
 #include "machine_profile.h"
+#include "unique_handle.h"
 
 namespace {
 
@@ -131,6 +132,32 @@ TEST_F(PowerInformationTest, InvalidPoliciesAreRefusedAndChangeNothing) {
   EXPECT_EQ(CallNtPowerInformation(AdministratorPowerPolicy, nullptr, 0, nullptr, 0), kInvalidParameter);
   const ADMINISTRATOR_POWER_POLICY after = ReadPolicy();
   EXPECT_EQ(memcmp(&before, &after, sizeof(before)), 0);
+}
+
+TEST_F(PowerInformationTest, OnlyAnAdministratorMaySetThePolicy) {
+  // This thread acts as the same user with the Administrators group for
+  // denying only.
+  SID_IDENTIFIER_AUTHORITY nt = SECURITY_NT_AUTHORITY;
+  PSID admins = nullptr;
+  ASSERT_TRUE(AllocateAndInitializeSid(&nt, 2, SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS, 0, 0, 0, 0, 0, 0,
+                                       &admins));
+  kd::UniqueHandle process;
+  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, process.put()));
+  SID_AND_ATTRIBUTES disable{admins, 0};
+  kd::UniqueHandle restricted;
+  const BOOL made = CreateRestrictedToken(process.get(), 0, 1, &disable, 0, nullptr, 0, nullptr, restricted.put());
+  FreeSid(admins);
+  ASSERT_TRUE(made);
+  kd::UniqueHandle impersonation;
+  ASSERT_TRUE(DuplicateTokenEx(restricted.get(), TOKEN_ALL_ACCESS, nullptr, SecurityImpersonation, TokenImpersonation,
+                               impersonation.put()));
+  ADMINISTRATOR_POWER_POLICY p = ReadPolicy();
+  p.MaxSleep = PowerSystemSleeping1;
+  ASSERT_TRUE(SetThreadToken(nullptr, impersonation.get()));
+  const NTSTATUS status = CallNtPowerInformation(AdministratorPowerPolicy, &p, sizeof(p), nullptr, 0);
+  RevertToSelf();
+  EXPECT_EQ(status, static_cast<NTSTATUS>(0xC0000022));
+  EXPECT_EQ(ReadPolicy().MaxSleep, PowerSystemHibernate);
 }
 
 TEST_F(PowerInformationTest, RequestsAreJournalledAndOtherLevelsReachWine) {

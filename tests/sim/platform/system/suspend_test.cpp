@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <powrprof.h>
 
+#include <cwchar>
 #include <string>
 #include <vector>
 
@@ -76,8 +77,10 @@ TEST(Suspend, AWindowOfAnotherProcessSeesSuspendThenBothResumes) {
   ASSERT_TRUE(sim::ResetMachine(sim::kDefaultProfile));
   kd::UniqueHandle helper = sim_test::StartHelper(L"window");
   ASSERT_TRUE(helper);
+  const DWORD helperId = GetProcessId(helper.get());
+  Entry ready;
   ASSERT_TRUE(sim::journal::WaitFor(
-      0, [](const Entry& e) { return e.component == L"helper" && e.event == L"ready"; }, 20000));
+      0, [helperId](const Entry& e) { return e.pid == helperId && e.event == L"ready"; }, 20000, &ready));
 
   sim::journal::Mark mark = sim::journal::CurrentMark();
   ASSERT_TRUE(SetSuspendState(FALSE, FALSE, FALSE));
@@ -93,9 +96,8 @@ TEST(Suspend, AWindowOfAnotherProcessSeesSuspendThenBothResumes) {
       L"window:" + std::to_wstring(PBT_APMRESUMEAUTOMATIC), L"window:" + std::to_wstring(PBT_APMRESUMESUSPEND)};
   EXPECT_EQ(seen, expected);
 
-  HWND window = FindWindowW(L"SimPlatformHelperWindow", nullptr);
-  ASSERT_NE(window, nullptr);
-  PostMessageW(window, WM_CLOSE, 0, 0);
+  HWND window = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(wcstoull(ready.Get(L"hwnd").c_str(), nullptr, 16)));
+  ASSERT_TRUE(PostMessageW(window, WM_CLOSE, 0, 0));
   EXPECT_EQ(sim_test::WaitForExit(helper.get(), 20000), 0u);
 }
 
