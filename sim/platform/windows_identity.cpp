@@ -50,13 +50,6 @@ bool IsHomeEdition(DWORD product) {
   }
 }
 
-extern "C" DWORD WINAPI Sim_GetVersion() {
-  const WindowsVersion v = ReadWindowsVersion();
-  const DWORD version = (v.build & 0x7FFF) << 16 | (v.minor & 0xFF) << 8 | (v.major & 0xFF);
-  sim::journal::Append(L"windows", L"GetVersion", sim::journal::Details().AddHex(L"result", version));
-  return version;
-}
-
 // Fills either record of either character width; Info is OSVERSIONINFOW or
 // OSVERSIONINFOA, InfoEx the matching extended record.
 template <typename Info, typename InfoEx>
@@ -102,6 +95,13 @@ BOOL FillVersionInfo(const wchar_t* api, Info* info) {
 }
 
 }  // namespace
+
+extern "C" DWORD WINAPI Sim_GetVersion() {
+  const WindowsVersion v = ReadWindowsVersion();
+  const DWORD version = (v.build & 0x7FFF) << 16 | (v.minor & 0xFF) << 8 | (v.major & 0xFF);
+  sim::journal::Append(L"windows", L"GetVersion", sim::journal::Details().AddHex(L"result", version));
+  return version;
+}
 
 extern "C" BOOL WINAPI Sim_GetVersionExW(LPOSVERSIONINFOW info) {
   return FillVersionInfo<OSVERSIONINFOW, OSVERSIONINFOEXW>(L"GetVersionExW", info);
