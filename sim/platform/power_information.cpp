@@ -21,6 +21,7 @@ constexpr NTSTATUS kInvalidParameter = static_cast<NTSTATUS>(0xC000000D);
 // The notebook's battery: 48 Wh, three hours from full (as GetSystemPowerStatus
 // reports), charged in two.
 constexpr DWORD kCapacityMwh = 48000;
+constexpr DWORD kFullLifeSeconds = 3 * 60 * 60;
 constexpr DWORD kDischargeMw = kCapacityMwh / 3;
 constexpr DWORD kChargeMw = kCapacityMwh / 2;
 constexpr DWORD kUnknownTime = static_cast<DWORD>(-1);
@@ -60,7 +61,7 @@ SYSTEM_BATTERY_STATE ReadBatteryState() {
     // Windows gives the rate in mW, negative while discharging.
     if (s.Discharging) {
       s.Rate = static_cast<DWORD>(-static_cast<LONG>(kDischargeMw));
-      s.EstimatedTime = static_cast<DWORD>(3ull * 60 * 60 * source.batteryPercent / 100);
+      s.EstimatedTime = kFullLifeSeconds / 100 * source.batteryPercent;
     } else if (s.Charging) {
       s.Rate = kChargeMw;
     }
