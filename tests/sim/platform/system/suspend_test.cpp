@@ -84,20 +84,42 @@ TEST(Suspend, AWindowOfAnotherProcessSeesSuspendThenBothResumes) {
 
   sim::journal::Mark mark = sim::journal::CurrentMark();
   ASSERT_TRUE(SetSuspendState(FALSE, FALSE, FALSE));
+  const std::wstring lastEvent = std::to_wstring(PBT_APMRESUMESUSPEND);
+  ASSERT_TRUE(sim::journal::WaitFor(
+      mark, [&](const Entry& e) { return e.pid == helperId && e.Get(L"event") == lastEvent; }, 20000));
 
-  // The broadcasts are sent, not posted: all of them are in before the call returns.
-  std::vector<std::wstring> seen;
-  for (const Entry& e : sim::journal::ReadSince(mark)) {
-    if (e.component == L"helper") seen.push_back(L"window:" + e.Get(L"event"));
-    if (e.component == L"machine" && e.event == L"life") seen.push_back(L"machine:" + e.Get(L"event"));
+  std::vector<std::wstring> windowSaw;
+  std::vector<std::wstring> machine;
+  size_t windowSuspendAt = 0;
+  size_t machineSleepAt = 0;
+  bool allAnsweredSuspend = false;
+  const std::vector<Entry> entries = sim::journal::ReadSince(mark);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const Entry& e = entries[i];
+    if (e.pid == helperId) {
+      if (e.Get(L"event") == std::to_wstring(PBT_APMSUSPEND)) windowSuspendAt = i;
+      windowSaw.push_back(e.Get(L"event"));
+    } else if (e.event == L"broadcast") {
+      machine.push_back(e.Get(L"event"));
+      if (e.Get(L"event") == L"PBT_APMSUSPEND") allAnsweredSuspend = e.Get(L"answered") == e.Get(L"windows");
+    } else if (e.event == L"life") {
+      if (e.Get(L"event") == L"S3") machineSleepAt = i;
+      machine.push_back(e.Get(L"event"));
+    }
   }
-  const std::vector<std::wstring> expected = {
-      L"window:" + std::to_wstring(PBT_APMSUSPEND),         L"machine:S3", L"machine:resume",
-      L"window:" + std::to_wstring(PBT_APMRESUMEAUTOMATIC), L"window:" + std::to_wstring(PBT_APMRESUMESUSPEND)};
-  EXPECT_EQ(seen, expected);
+  EXPECT_EQ(windowSaw, (std::vector<std::wstring>{std::to_wstring(PBT_APMSUSPEND), std::to_wstring(PBT_APMRESUMEAUTOMATIC),
+                                               std::to_wstring(PBT_APMRESUMESUSPEND)}));
+  EXPECT_EQ(machine, (std::vector<std::wstring>{L"PBT_APMSUSPEND", L"S3", L"resume", L"PBT_APMRESUMEAUTOMATIC",
+                                                L"PBT_APMRESUMESUSPEND"}));
+  // Sent, not posted: when every window answered in time, the window had
+  // the suspend before the machine went to sleep.
+  if (allAnsweredSuspend) {
+    EXPECT_LT(windowSuspendAt, machineSleepAt);
+  }
 
-  HWND window = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(wcstoull(ready.Get(L"hwnd").c_str(), nullptr, 16)));
-  ASSERT_TRUE(PostMessageW(window, WM_CLOSE, 0, 0));
+  HWND helperWindow =
+      reinterpret_cast<HWND>(static_cast<ULONG_PTR>(wcstoull(ready.Get(L"hwnd").c_str(), nullptr, 16)));
+  ASSERT_TRUE(PostMessageW(helperWindow, WM_CLOSE, 0, 0));
   EXPECT_EQ(sim_test::WaitForExit(helper.get(), 20000), 0u);
 }
 
