@@ -133,8 +133,8 @@ std::vector<Line> ReadFrom(Mark offset) {
 }  // namespace
 
 void Append(const std::wstring& text) {
-  std::string bytes = ToUtf8(Now() + L"\t" + std::to_wstring(::GetCurrentProcessId()) + L"\t" + ProcessName() +
-                             L"\t" + Encode(text) + L"\n");
+  std::string bytes = ToUtf8(Now() + L"\t" + std::to_wstring(::GetCurrentProcessId()) + L"\t" + ProcessName() + L"\t" +
+                             Encode(text) + L"\n");
   FileLock lock;
   ::CreateDirectoryW(kDir, nullptr);
   kd::UniqueHandle file = OpenFile(FILE_APPEND_DATA, OPEN_ALWAYS);

@@ -41,8 +41,7 @@ std::vector<Line> ReadSince(Mark mark);
 
 // Waits until a line after mark satisfies the predicate, or the time-out
 // passes; polls the file. True and the line when found.
-bool WaitFor(Mark mark, const std::function<bool(const Line&)>& predicate, DWORD timeoutMs,
-             Line* found = nullptr);
+bool WaitFor(Mark mark, const std::function<bool(const Line&)>& predicate, DWORD timeoutMs, Line* found = nullptr);
 
 void Clear();
 

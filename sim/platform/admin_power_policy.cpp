@@ -21,8 +21,7 @@ ADMINISTRATOR_POWER_POLICY ReadAdminPowerPolicy() {
 }
 
 bool WriteAdminPowerPolicy(const ADMINISTRATOR_POWER_POLICY& p) {
-  return WriteMachineDword(kSection, L"MinSleep", p.MinSleep) &&
-         WriteMachineDword(kSection, L"MaxSleep", p.MaxSleep) &&
+  return WriteMachineDword(kSection, L"MinSleep", p.MinSleep) && WriteMachineDword(kSection, L"MaxSleep", p.MaxSleep) &&
          WriteMachineDword(kSection, L"MinVideoTimeout", p.MinVideoTimeout) &&
          WriteMachineDword(kSection, L"MaxVideoTimeout", p.MaxVideoTimeout) &&
          WriteMachineDword(kSection, L"MinSpindownTimeout", p.MinSpindownTimeout) &&

@@ -12,8 +12,7 @@ namespace {
 
 template <typename Fn>
 Fn WineKernel32(const char* name) {
-  return reinterpret_cast<Fn>(
-      reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), name)));
+  return reinterpret_cast<Fn>(reinterpret_cast<void*>(::GetProcAddress(::GetModuleHandleW(L"kernel32.dll"), name)));
 }
 
 std::wstring FromAnsi(const char* text) {

@@ -19,8 +19,8 @@ extern "C" EXECUTION_STATE WINAPI Sim_SetThreadExecutionState(EXECUTION_STATE fl
   details.AddHex(L"flags", flags);
   // ES_USER_PRESENT is not supported since Vista, away mode only lasts as a
   // continuous requirement, and unknown bits are refused.
-  const bool valid = (flags & ~(kRequirements | ES_CONTINUOUS)) == 0 &&
-                     (!(flags & ES_AWAYMODE_REQUIRED) || (flags & ES_CONTINUOUS));
+  const bool valid =
+      (flags & ~(kRequirements | ES_CONTINUOUS)) == 0 && (!(flags & ES_AWAYMODE_REQUIRED) || (flags & ES_CONTINUOUS));
   if (!valid) {
     sim::journal::Append(L"power", L"SetThreadExecutionState", details.Add(L"result", L"refused"));
     ::SetLastError(ERROR_INVALID_PARAMETER);

@@ -28,7 +28,7 @@ SYSTEM_POWER_CAPABILITIES ReadPowerCapabilities() {
   c.ProcessorMaxThrottle = 100;
   c.DiskSpinDown = TRUE;
   c.SystemBatteriesPresent = ReadPowerSource().batteryPresent;
-  const SYSTEM_POWER_STATE deepestSleep = c.SystemS3 ? PowerSystemSleeping3
+  const SYSTEM_POWER_STATE deepestSleep = c.SystemS3   ? PowerSystemSleeping3
                                           : c.SystemS1 ? PowerSystemSleeping1
                                                        : PowerSystemUnspecified;
   c.AcOnLineWake = deepestSleep;
@@ -54,4 +54,3 @@ extern "C" BOOLEAN WINAPI Sim_GetPwrCapabilities(PSYSTEM_POWER_CAPABILITIES capa
                            .Add(L"S4", capabilities->SystemS4));
   return TRUE;
 }
-

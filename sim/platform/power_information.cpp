@@ -97,8 +97,8 @@ NTSTATUS AdministratorPolicy(PVOID in, ULONG inSize, PVOID out, ULONG outSize, s
 
 }  // namespace
 
-extern "C" NTSTATUS WINAPI Sim_CallNtPowerInformation(POWER_INFORMATION_LEVEL level, PVOID in, ULONG inSize,
-                                                      PVOID out, ULONG outSize) {
+extern "C" NTSTATUS WINAPI Sim_CallNtPowerInformation(POWER_INFORMATION_LEVEL level, PVOID in, ULONG inSize, PVOID out,
+                                                      ULONG outSize) {
   sim::journal::Details details;
   details.Add(L"level", static_cast<long long>(level));
   NTSTATUS status;
@@ -114,9 +114,7 @@ extern "C" NTSTATUS WINAPI Sim_CallNtPowerInformation(POWER_INFORMATION_LEVEL le
       status = CopyOut(&capabilities, sizeof(capabilities), out, outSize);
       break;
     }
-    case AdministratorPowerPolicy:
-      status = AdministratorPolicy(in, inSize, out, outSize, &details);
-      break;
+    case AdministratorPowerPolicy: status = AdministratorPolicy(in, inSize, out, outSize, &details); break;
     default:
       details.Add(L"wine", 1);
       status = WineNtPowerInformation(level, in, inSize, out, outSize);

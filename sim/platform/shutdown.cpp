@@ -76,7 +76,10 @@ extern "C" BOOL WINAPI Sim_ExitWindowsEx(UINT flags, DWORD reason) {
                                                                   : Action::kLogoff;
   const bool forced = (flags & (EWX_FORCE | EWX_FORCEIFHUNG)) != 0;
   sim::journal::Details details;
-  details.AddHex(L"flags", flags).Add(L"action", ActionName(action)).Add(L"forced", forced ? 1 : 0).AddHex(L"reason", reason);
+  details.AddHex(L"flags", flags)
+      .Add(L"action", ActionName(action))
+      .Add(L"forced", forced ? 1 : 0)
+      .AddHex(L"reason", reason);
   // Logging off needs no privilege; powering off needs it enabled.
   if (action != Action::kLogoff &&
       !sim::seam::CallerHasPrivilege(SE_SHUTDOWN_NAME, sim::seam::PrivilegeNeed::kEnabled)) {

@@ -50,7 +50,9 @@ BOOLEAN Refuse(sim::journal::Details& details, const wchar_t* why, DWORD error) 
 
 extern "C" BOOLEAN WINAPI Sim_SetSuspendState(BOOLEAN hibernate, BOOLEAN force, BOOLEAN disableWakeEvent) {
   sim::journal::Details details;
-  details.Add(L"hibernate", hibernate ? 1 : 0).Add(L"force", force ? 1 : 0).Add(L"disableWake", disableWakeEvent ? 1 : 0);
+  details.Add(L"hibernate", hibernate ? 1 : 0)
+      .Add(L"force", force ? 1 : 0)
+      .Add(L"disableWake", disableWakeEvent ? 1 : 0);
   // The power manager wants the privilege in the token; it need not be
   // enabled (programs sleep the machine without adjusting their token).
   if (!sim::seam::CallerHasPrivilege(SE_SHUTDOWN_NAME, sim::seam::PrivilegeNeed::kHeld)) {

@@ -43,10 +43,8 @@ bool IsHomeEdition(DWORD product) {
     case PRODUCT_HOME_BASIC_E:
     case PRODUCT_HOME_PREMIUM:
     case PRODUCT_HOME_PREMIUM_N:
-    case PRODUCT_HOME_PREMIUM_E:
-      return true;
-    default:
-      return false;
+    case PRODUCT_HOME_PREMIUM_E: return true;
+    default: return false;
   }
 }
 

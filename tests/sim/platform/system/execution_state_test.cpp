@@ -34,9 +34,11 @@ TEST(ExecutionState, ThreadsKeepTheirOwnRequirements) {
   ASSERT_TRUE(sim::ResetMachine(sim::kDefaultProfile));
   std::thread([] {
     SetThreadExecutionState(ES_CONTINUOUS | ES_DISPLAY_REQUIRED);
-    std::thread([] { EXPECT_EQ(SetThreadExecutionState(ES_CONTINUOUS), static_cast<EXECUTION_STATE>(ES_CONTINUOUS)); })
-        .join();
-    EXPECT_EQ(SetThreadExecutionState(ES_CONTINUOUS), static_cast<EXECUTION_STATE>(ES_CONTINUOUS | ES_DISPLAY_REQUIRED));
+    std::thread([] {
+      EXPECT_EQ(SetThreadExecutionState(ES_CONTINUOUS), static_cast<EXECUTION_STATE>(ES_CONTINUOUS));
+    }).join();
+    EXPECT_EQ(SetThreadExecutionState(ES_CONTINUOUS),
+              static_cast<EXECUTION_STATE>(ES_CONTINUOUS | ES_DISPLAY_REQUIRED));
   }).join();
 }
 

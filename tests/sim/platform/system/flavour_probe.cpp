@@ -16,8 +16,8 @@ int wmain() {
   std::printf("product=%lx\n", product);
   std::printf("language=%x\n", GetUserDefaultUILanguage());
   ADMINISTRATOR_POWER_POLICY policy{};
-  std::printf("adminPolicy=%lx\n",
-              static_cast<unsigned long>(CallNtPowerInformation(AdministratorPowerPolicy, nullptr, 0, &policy, sizeof(policy))));
+  std::printf("adminPolicy=%lx\n", static_cast<unsigned long>(CallNtPowerInformation(AdministratorPowerPolicy, nullptr,
+                                                                                     0, &policy, sizeof(policy))));
   SYSTEM_POWER_CAPABILITIES caps{};
   GetPwrCapabilities(&caps);
   std::printf("s1=%d s3=%d s4=%d\n", caps.SystemS1, caps.SystemS3, caps.SystemS4);

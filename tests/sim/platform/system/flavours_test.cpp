@@ -58,9 +58,16 @@ TEST(Flavours, OneProgramSeesWineOrTheNotebookByItsLink) {
   ASSERT_FALSE(sim.empty());
   ASSERT_FALSE(retail.empty());
 
-  const std::map<std::string, std::string> notebook = {
-      {"version", "17720006"}, {"product", "2"}, {"language", "407"}, {"adminPolicy", "0"}, {"s1", "1"},
-      {"s3", "1"},             {"s4", "0"},      {"battery", "1"},    {"ac", "0"},          {"session0Token", "0"}};
+  const std::map<std::string, std::string> notebook = {{"version", "17720006"},
+                                                       {"product", "2"},
+                                                       {"language", "407"},
+                                                       {"adminPolicy", "0"},
+                                                       {"s1", "1"},
+                                                       {"s3", "1"},
+                                                       {"s4", "0"},
+                                                       {"battery", "1"},
+                                                       {"ac", "0"},
+                                                       {"session0Token", "0"}};
   for (const auto& [key, value] : notebook) EXPECT_EQ(sim[key], value) << "sim " << key;
   // Wine knows nothing of the notebook.
   EXPECT_NE(retail["version"], notebook.at("version"));

@@ -111,10 +111,10 @@ TEST_F(PowerInformationTest, InvalidPoliciesAreRefusedAndChangeNothing) {
     DWORD minVideo, maxVideo;
   };
   const Case cases[] = {
-      {PowerSystemWorking, PowerSystemSleeping3, 0, 0xFFFFFFFF},     // working is no sleep state
-      {PowerSystemSleeping1, PowerSystemShutdown, 0, 0xFFFFFFFF},    // nor is shut-down
-      {PowerSystemSleeping3, PowerSystemSleeping1, 0, 0xFFFFFFFF},   // minimum deeper than maximum
-      {PowerSystemSleeping1, PowerSystemSleeping3, 600, 300},        // time-outs crossed
+      {PowerSystemWorking, PowerSystemSleeping3, 0, 0xFFFFFFFF},    // working is no sleep state
+      {PowerSystemSleeping1, PowerSystemShutdown, 0, 0xFFFFFFFF},   // nor is shut-down
+      {PowerSystemSleeping3, PowerSystemSleeping1, 0, 0xFFFFFFFF},  // minimum deeper than maximum
+      {PowerSystemSleeping1, PowerSystemSleeping3, 600, 300},       // time-outs crossed
   };
   for (const Case& c : cases) {
     ADMINISTRATOR_POWER_POLICY p = before;

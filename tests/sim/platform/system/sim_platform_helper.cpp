@@ -22,11 +22,8 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       sim::journal::Append(L"helper", L"WM_POWERBROADCAST",
                            sim::journal::Details().Add(L"event", static_cast<long long>(wParam)));
       return TRUE;
-    case WM_DESTROY:
-      ::PostQuitMessage(0);
-      return 0;
-    default:
-      return ::DefWindowProcW(hwnd, message, wParam, lParam);
+    case WM_DESTROY: ::PostQuitMessage(0); return 0;
+    default: return ::DefWindowProcW(hwnd, message, wParam, lParam);
   }
 }
 
@@ -39,8 +36,7 @@ int RunWindow() {
   HWND hwnd = ::CreateWindowExW(0, kWindowClass, L"helper", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
                                 wc.hInstance, nullptr);
   if (hwnd == nullptr) return 3;
-  sim::journal::Append(L"helper", L"ready",
-                       sim::journal::Details().AddHex(L"hwnd", reinterpret_cast<ULONG_PTR>(hwnd)));
+  sim::journal::Append(L"helper", L"ready", sim::journal::Details().AddHex(L"hwnd", reinterpret_cast<ULONG_PTR>(hwnd)));
   MSG msg;
   while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
     ::TranslateMessage(&msg);

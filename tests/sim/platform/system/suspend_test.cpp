@@ -107,8 +107,9 @@ TEST(Suspend, AWindowOfAnotherProcessSeesSuspendThenBothResumes) {
       machine.push_back(e.Get(L"event"));
     }
   }
-  EXPECT_EQ(windowSaw, (std::vector<std::wstring>{std::to_wstring(PBT_APMSUSPEND), std::to_wstring(PBT_APMRESUMEAUTOMATIC),
-                                               std::to_wstring(PBT_APMRESUMESUSPEND)}));
+  EXPECT_EQ(windowSaw,
+            (std::vector<std::wstring>{std::to_wstring(PBT_APMSUSPEND), std::to_wstring(PBT_APMRESUMEAUTOMATIC),
+                                       std::to_wstring(PBT_APMRESUMESUSPEND)}));
   EXPECT_EQ(machine, (std::vector<std::wstring>{L"PBT_APMSUSPEND", L"S3", L"resume", L"PBT_APMRESUMEAUTOMATIC",
                                                 L"PBT_APMRESUMESUSPEND"}));
   // Sent, not posted: when every window answered in time, the window had
@@ -117,8 +118,7 @@ TEST(Suspend, AWindowOfAnotherProcessSeesSuspendThenBothResumes) {
     EXPECT_LT(windowSuspendAt, machineSleepAt);
   }
 
-  HWND helperWindow =
-      reinterpret_cast<HWND>(static_cast<ULONG_PTR>(wcstoull(ready.Get(L"hwnd").c_str(), nullptr, 16)));
+  HWND helperWindow = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(wcstoull(ready.Get(L"hwnd").c_str(), nullptr, 16)));
   ASSERT_TRUE(PostMessageW(helperWindow, WM_CLOSE, 0, 0));
   EXPECT_EQ(sim_test::WaitForExit(helper.get(), 20000), 0u);
 }

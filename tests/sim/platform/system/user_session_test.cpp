@@ -82,8 +82,8 @@ TEST_F(UserSessionTest, AProgramStartsOnTheUsersDesktopWithTheUsersEnvironment) 
   kd::UniqueHandle token;
   ASSERT_TRUE(WTSQueryUserToken(WTSGetActiveConsoleSessionId(), token.put()));
   kd::UniqueHandle primary;
-  ASSERT_TRUE(DuplicateTokenEx(token.get(), MAXIMUM_ALLOWED, nullptr, SecurityIdentification, TokenPrimary,
-                               primary.put()));
+  ASSERT_TRUE(
+      DuplicateTokenEx(token.get(), MAXIMUM_ALLOWED, nullptr, SecurityIdentification, TokenPrimary, primary.put()));
   void* environment = nullptr;
   ASSERT_TRUE(CreateEnvironmentBlock(&environment, primary.get(), FALSE));
 
@@ -96,9 +96,9 @@ TEST_F(UserSessionTest, AProgramStartsOnTheUsersDesktopWithTheUsersEnvironment) 
   // helper finds it in its current directory.
   const std::wstring platformDir = PlatformDirectory();
   sim::journal::Mark mark = sim::journal::CurrentMark();
-  const BOOL created = CreateProcessAsUserW(primary.get(), nullptr, commandLine.data(), nullptr, nullptr, FALSE,
-                                            CREATE_NEW_CONSOLE | CREATE_UNICODE_ENVIRONMENT, environment,
-                                            platformDir.c_str(), &si, &pi);
+  const BOOL created =
+      CreateProcessAsUserW(primary.get(), nullptr, commandLine.data(), nullptr, nullptr, FALSE,
+                           CREATE_NEW_CONSOLE | CREATE_UNICODE_ENVIRONMENT, environment, platformDir.c_str(), &si, &pi);
   DestroyEnvironmentBlock(environment);
   ASSERT_TRUE(created);
   kd::UniqueHandle process(pi.hProcess);

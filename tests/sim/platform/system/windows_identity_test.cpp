@@ -45,7 +45,8 @@ TEST(WindowsIdentity, EachProfileAnswersAsItsWindows) {
     narrow.dwOSVersionInfoSize = sizeof(narrow);
     ASSERT_TRUE(GetVersionExA(&narrow));
     EXPECT_EQ(narrow.dwMinorVersion, c.minor);
-    EXPECT_EQ(std::wstring(c.csd), std::wstring(narrow.szCSDVersion, narrow.szCSDVersion + strlen(narrow.szCSDVersion)));
+    EXPECT_EQ(std::wstring(c.csd),
+              std::wstring(narrow.szCSDVersion, narrow.szCSDVersion + strlen(narrow.szCSDVersion)));
 
     DWORD product = 0;
     EXPECT_TRUE(GetProductInfo(c.major, c.minor, c.servicePack, 0, &product));
