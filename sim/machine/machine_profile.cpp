@@ -1,5 +1,6 @@
 #include "machine_profile.h"
 
+#include "debug_journal.h"
 #include "journal.h"
 #include "power_events.h"
 #include "unique_handle.h"
@@ -85,6 +86,7 @@ bool ResetMachine(const wchar_t* profileName) {
                      static_cast<DWORD>((::lstrlenW(profile->name) + 1) * sizeof(wchar_t)));
   }
   journal::Clear();
+  debug_journal::Clear();
   journal::Append(L"machine", L"reset", journal::Details().Add(L"profile", profile->name).Add(L"ok", ok ? 1 : 0));
   return ok;
 }

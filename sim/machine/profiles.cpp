@@ -28,6 +28,16 @@ const std::vector<ProfileValue>& DefaultProfileValues() {
       {L"Sleep", L"S1Supported", 1, nullptr},
       {L"Sleep", L"S3Supported", 1, nullptr},
       {L"Sleep", L"HibernateSupported", 1, nullptr},
+      // Windows' administrator power policy as installed: sleep states S1
+      // (2) to hibernate (5), no limits on the display and disk time-outs.
+      {L"AdminPowerPolicy", L"MinSleep", PowerSystemSleeping1, nullptr},
+      {L"AdminPowerPolicy", L"MaxSleep", PowerSystemHibernate, nullptr},
+      {L"AdminPowerPolicy", L"MinVideoTimeout", 0, nullptr},
+      {L"AdminPowerPolicy", L"MaxVideoTimeout", 0xFFFFFFFF, nullptr},
+      {L"AdminPowerPolicy", L"MinSpindownTimeout", 0, nullptr},
+      {L"AdminPowerPolicy", L"MaxSpindownTimeout", 0xFFFFFFFF, nullptr},
+      // The one interactive user is logged on at the console.
+      {L"Session", L"UserLoggedOn", 1, nullptr},
   };
   return values;
 }
@@ -45,6 +55,14 @@ const std::vector<Profile>& Profiles() {
        L"Windows 7 notebook running on battery at 60 percent",
        {{L"Power", L"AcLineStatus", 0, nullptr}, {L"Power", L"BatteryPercent", 60, nullptr}}},
       {L"no-s1", L"Windows 7 notebook whose firmware offers no S1 sleep", {{L"Sleep", L"S1Supported", 0, nullptr}}},
+      {L"vista-german",
+       L"Windows Vista Home Basic SP2 notebook with a German user interface and no hibernation",
+       {{L"Windows", L"MinorVersion", 0, nullptr},
+        {L"Windows", L"BuildNumber", 6002, nullptr},
+        {L"Windows", L"ServicePack", 2, nullptr},
+        {L"Windows", L"ProductType", PRODUCT_HOME_BASIC, nullptr},
+        {L"Windows", L"UILanguage", 0x0407, nullptr},
+        {L"Sleep", L"HibernateSupported", 0, nullptr}}},
   };
   return profiles;
 }

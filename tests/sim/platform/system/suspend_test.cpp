@@ -1,0 +1,142 @@
+// SetSuspendState: which sleep state the machine enters, the broadcasts a
+// window of another process sees, and what the rest of the machine hears.
+#include <gtest/gtest.h>
+#include <windows.h>
+#include <powrprof.h>
+
+#include <cwchar>
+#include <string>
+#include <vector>
+
+#include "helper_process.h"
+#include "journal.h"
+#include "machine_profile.h"
+#include "token_scope.h"
+
+namespace {
+
+using sim::journal::Entry;
+
+std::vector<std::wstring> LifeEventsSince(sim::journal::Mark mark) {
+  std::vector<std::wstring> events;
+  for (const Entry& e : sim::journal::ReadSince(mark)) {
+    if (e.component == L"machine" && e.event == L"life") events.push_back(e.Get(L"event"));
+  }
+  return events;
+}
+
+void SetPolicy(SYSTEM_POWER_STATE minSleep, SYSTEM_POWER_STATE maxSleep) {
+  ADMINISTRATOR_POWER_POLICY p{};
+  ASSERT_EQ(CallNtPowerInformation(AdministratorPowerPolicy, nullptr, 0, &p, sizeof(p)), 0);
+  p.MinSleep = minSleep;
+  p.MaxSleep = maxSleep;
+  ASSERT_EQ(CallNtPowerInformation(AdministratorPowerPolicy, &p, sizeof(p), nullptr, 0), 0);
+}
+
+TEST(Suspend, SleepStateFollowsThePolicyAndTheFirmware) {
+  struct Case {
+    const wchar_t* profile;
+    SYSTEM_POWER_STATE minSleep, maxSleep;
+    bool hibernate;
+    const wchar_t* state;  // nullptr: refused
+  };
+  const Case cases[] = {
+      {L"default", PowerSystemSleeping1, PowerSystemSleeping1, false, L"S1"},
+      {L"default", PowerSystemSleeping1, PowerSystemHibernate, false, L"S3"},
+      {L"default", PowerSystemSleeping3, PowerSystemSleeping3, false, L"S3"},
+      {L"no-s1", PowerSystemSleeping1, PowerSystemHibernate, false, L"S3"},
+      {L"no-s1", PowerSystemSleeping1, PowerSystemSleeping1, false, nullptr},
+      {L"default", PowerSystemSleeping1, PowerSystemSleeping1, true, L"S4"},
+      {L"vista-german", PowerSystemSleeping1, PowerSystemHibernate, true, nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::wstring(c.profile) + (c.hibernate ? L" hibernate" : L" sleep") + L" max " +
+                 std::to_wstring(c.maxSleep));
+    ASSERT_TRUE(sim::ResetMachine(c.profile));
+    SetPolicy(c.minSleep, c.maxSleep);
+    // Held but not enabled is enough to sleep.
+    sim_test::ProcessPrivilege disabled(SE_SHUTDOWN_NAME, false);
+    ASSERT_TRUE(disabled.ok());
+    sim::journal::Mark mark = sim::journal::CurrentMark();
+    SetLastError(0);
+    const BOOLEAN slept = SetSuspendState(c.hibernate, FALSE, FALSE);
+    if (c.state == nullptr) {
+      EXPECT_FALSE(slept);
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+      EXPECT_TRUE(LifeEventsSince(mark).empty());
+      EXPECT_EQ(sim::ReadMachineString(L"PowerActions", L"LastSleepState", L"none"), L"none");
+      continue;
+    }
+    EXPECT_TRUE(slept);
+    EXPECT_EQ(sim::ReadMachineString(L"PowerActions", L"LastSleepState", L"none"), c.state);
+    EXPECT_EQ(LifeEventsSince(mark), (std::vector<std::wstring>{c.state, L"resume"}));
+  }
+}
+
+TEST(Suspend, AWindowOfAnotherProcessSeesSuspendThenBothResumes) {
+  ASSERT_TRUE(sim::ResetMachine(sim::kDefaultProfile));
+  kd::UniqueHandle helper = sim_test::StartHelper(L"window");
+  ASSERT_TRUE(helper);
+  const DWORD helperId = GetProcessId(helper.get());
+  Entry ready;
+  ASSERT_TRUE(sim::journal::WaitFor(
+      0, [helperId](const Entry& e) { return e.pid == helperId && e.event == L"ready"; }, 20000, &ready));
+
+  sim::journal::Mark mark = sim::journal::CurrentMark();
+  ASSERT_TRUE(SetSuspendState(FALSE, FALSE, FALSE));
+  const std::wstring lastEvent = std::to_wstring(PBT_APMRESUMESUSPEND);
+  ASSERT_TRUE(sim::journal::WaitFor(
+      mark, [&](const Entry& e) { return e.pid == helperId && e.Get(L"event") == lastEvent; }, 20000));
+
+  std::vector<std::wstring> windowSaw;
+  std::vector<std::wstring> machine;
+  size_t windowSuspendAt = 0;
+  size_t machineSleepAt = 0;
+  bool allAnsweredSuspend = false;
+  const std::vector<Entry> entries = sim::journal::ReadSince(mark);
+  for (size_t i = 0; i < entries.size(); ++i) {
+    const Entry& e = entries[i];
+    if (e.pid == helperId) {
+      if (e.Get(L"event") == std::to_wstring(PBT_APMSUSPEND)) windowSuspendAt = i;
+      windowSaw.push_back(e.Get(L"event"));
+    } else if (e.event == L"broadcast") {
+      machine.push_back(e.Get(L"event"));
+      if (e.Get(L"event") == L"PBT_APMSUSPEND") allAnsweredSuspend = e.Get(L"answered") == e.Get(L"windows");
+    } else if (e.event == L"life") {
+      if (e.Get(L"event") == L"S3") machineSleepAt = i;
+      machine.push_back(e.Get(L"event"));
+    }
+  }
+  EXPECT_EQ(windowSaw,
+            (std::vector<std::wstring>{std::to_wstring(PBT_APMSUSPEND), std::to_wstring(PBT_APMRESUMEAUTOMATIC),
+                                       std::to_wstring(PBT_APMRESUMESUSPEND)}));
+  EXPECT_EQ(machine, (std::vector<std::wstring>{L"PBT_APMSUSPEND", L"S3", L"resume", L"PBT_APMRESUMEAUTOMATIC",
+                                                L"PBT_APMRESUMESUSPEND"}));
+  // Sent, not posted: when every window answered in time, the window had
+  // the suspend before the machine went to sleep.
+  if (allAnsweredSuspend) {
+    EXPECT_LT(windowSuspendAt, machineSleepAt);
+  }
+
+  HWND helperWindow = reinterpret_cast<HWND>(static_cast<ULONG_PTR>(wcstoull(ready.Get(L"hwnd").c_str(), nullptr, 16)));
+  ASSERT_TRUE(PostMessageW(helperWindow, WM_CLOSE, 0, 0));
+  EXPECT_EQ(sim_test::WaitForExit(helper.get(), 20000), 0u);
+}
+
+TEST(Suspend, WithoutTheShutdownPrivilegeNothingHappens) {
+  ASSERT_TRUE(sim::ResetMachine(sim::kDefaultProfile));
+  sim::journal::Mark mark = sim::journal::CurrentMark();
+  {
+    sim_test::ImpersonationWithout noShutdown(SE_SHUTDOWN_NAME);
+    ASSERT_TRUE(noShutdown.ok());
+    SetLastError(0);
+    EXPECT_FALSE(SetSuspendState(FALSE, FALSE, FALSE));
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRIVILEGE_NOT_HELD));
+  }
+  std::vector<Entry> entries = sim::journal::ReadSince(mark);
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(entries[0].event, L"SetSuspendState");
+  EXPECT_EQ(entries[0].Get(L"result"), L"privilege");
+}
+
+}  // namespace

@@ -1,0 +1,46 @@
+#include "token_scope.h"
+
+namespace sim_test {
+
+ProcessPrivilege::ProcessPrivilege(const wchar_t* name, bool enable) {
+  TOKEN_PRIVILEGES tp{};
+  tp.PrivilegeCount = 1;
+  tp.Privileges[0].Attributes = enable ? SE_PRIVILEGE_ENABLED : 0;
+  if (!::LookupPrivilegeValueW(nullptr, name, &tp.Privileges[0].Luid) ||
+      !::OpenProcessToken(::GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, m_token.put())) {
+    return;
+  }
+  DWORD size = sizeof(m_previous);
+  m_ok = ::AdjustTokenPrivileges(m_token.get(), FALSE, &tp, sizeof(tp), &m_previous, &size) &&
+         ::GetLastError() == ERROR_SUCCESS;
+}
+
+ProcessPrivilege::~ProcessPrivilege() {
+  if (m_token && m_previous.PrivilegeCount != 0) {
+    ::AdjustTokenPrivileges(m_token.get(), FALSE, &m_previous, 0, nullptr, nullptr);
+  }
+}
+
+ImpersonationWithout::ImpersonationWithout(const wchar_t* privilege) {
+  kd::UniqueHandle process;
+  kd::UniqueHandle copy;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_DUPLICATE | TOKEN_QUERY, process.put()) ||
+      !::DuplicateTokenEx(process.get(), TOKEN_ALL_ACCESS, nullptr, SecurityImpersonation, TokenImpersonation,
+                          copy.put())) {
+    return;
+  }
+  TOKEN_PRIVILEGES tp{};
+  tp.PrivilegeCount = 1;
+  tp.Privileges[0].Attributes = SE_PRIVILEGE_REMOVED;
+  if (!::LookupPrivilegeValueW(nullptr, privilege, &tp.Privileges[0].Luid) ||
+      !::AdjustTokenPrivileges(copy.get(), FALSE, &tp, 0, nullptr, nullptr) || ::GetLastError() != ERROR_SUCCESS) {
+    return;
+  }
+  m_ok = ::SetThreadToken(nullptr, copy.get()) != FALSE;
+}
+
+ImpersonationWithout::~ImpersonationWithout() {
+  if (m_ok) ::RevertToSelf();
+}
+
+}  // namespace sim_test
