@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cwchar>
 
+#include "life_cycle.h"
 #include "machine_profile.h"
 
 namespace sim {
@@ -47,6 +48,14 @@ bool WriteMode(const wchar_t* prefix, const DisplayMode& m) {
 bool RegistryModeStored() {
   return ReadMachineDword(kSection, L"RegistryWidth", 0) != 0;
 }
+
+// A new start runs in the stored mode; a dynamic change does not survive it.
+void OnNewStart(LifeEvent event) {
+  if (event != LifeEvent::kRestart && event != LifeEvent::kShutdown) return;
+  if (RegistryModeStored()) WriteMode(L"", ReadMode(L"Registry", DisplayMode{}));
+}
+
+const bool g_registered = RegisterLifeEventHandler(OnNewStart);
 
 }  // namespace
 

@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "life_cycle.h"
 #include "machine_profile.h"
 #include "unique_handle.h"
 
@@ -97,6 +98,15 @@ NotifyIcon Read(HKEY key) {
   icon.balloonFlags = static_cast<DWORD>(GetNumber(key, L"BalloonFlags"));
   return icon;
 }
+
+// Every program that owned an icon ends with a restart or shut-down.
+void OnNewStart(LifeEvent event) {
+  if (event == LifeEvent::kRestart || event == LifeEvent::kShutdown) {
+    ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, TrayKey().c_str());
+  }
+}
+
+const bool g_registered = RegisterLifeEventHandler(OnNewStart);
 
 }  // namespace
 

@@ -12,6 +12,7 @@
 
 #include "display_modes.h"
 #include "journal.h"
+#include "life_cycle.h"
 #include "machine_profile.h"
 #include "unique_handle.h"
 
@@ -178,6 +179,27 @@ TEST_F(DisplayTest, NullModeReturnsToTheStoredMode) {
   ASSERT_EQ(Current().dmBitsPerPel, 16u);
   EXPECT_EQ(ChangeDisplaySettingsW(nullptr, 0), DISP_CHANGE_SUCCESSFUL);
   EXPECT_EQ(Current().dmBitsPerPel, 32u);
+}
+
+TEST_F(DisplayTest, OnlyAStoredModeSurvivesARestart) {
+  struct Case {
+    DWORD flags;
+    sim::LifeEvent event;
+    DWORD bitsAfter;
+  };
+  const Case cases[] = {
+      {0, sim::LifeEvent::kRestart, 32},
+      {0, sim::LifeEvent::kShutdown, 32},
+      {0, sim::LifeEvent::kSleepS3, 16},
+      {CDS_UPDATEREGISTRY, sim::LifeEvent::kRestart, 16},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(sim::ResetMachine(sim::kDefaultProfile));
+    DEVMODEW dm = Depth(16);
+    ASSERT_EQ(ChangeDisplaySettingsW(&dm, c.flags), DISP_CHANGE_SUCCESSFUL);
+    sim::OnLifeEvent(c.event);
+    EXPECT_EQ(Current().dmBitsPerPel, c.bitsAfter) << c.flags << " " << sim::LifeEventName(c.event);
+  }
 }
 
 TEST_F(DisplayTest, ScreenMetricsFollowTheCurrentMode) {

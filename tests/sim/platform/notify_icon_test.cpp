@@ -5,6 +5,7 @@
 #include <shellapi.h>
 
 #include "journal.h"
+#include "life_cycle.h"
 #include "machine_profile.h"
 #include "notify_icons.h"
 #include "unique_handle.h"
@@ -168,12 +169,16 @@ TEST_F(NotifyIconTest, MalformedRequestsFail) {
   EXPECT_TRUE(sim::ReadNotifyIcons().empty());
 }
 
-TEST_F(NotifyIconTest, MachineResetEmptiesTheTray) {
+TEST_F(NotifyIconTest, ResetOrRestartEmptiesTheTray) {
   NOTIFYICONDATAW d = Data(3, NIF_TIP);
   ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &d));
   ASSERT_TRUE(sim::ResetMachine(sim::kDefaultProfile));
   EXPECT_TRUE(sim::ReadNotifyIcons().empty());
-  EXPECT_TRUE(Shell_NotifyIconW(NIM_ADD, &d));
+  ASSERT_TRUE(Shell_NotifyIconW(NIM_ADD, &d));
+  sim::OnLifeEvent(sim::LifeEvent::kResume);
+  EXPECT_EQ(sim::ReadNotifyIcons().size(), 1u);
+  sim::OnLifeEvent(sim::LifeEvent::kRestart);
+  EXPECT_TRUE(sim::ReadNotifyIcons().empty());
 }
 
 }  // namespace
