@@ -72,8 +72,11 @@ DisplayMode ReadRegistryDisplayMode() { return ReadMode(L"Registry", ReadCurrent
 
 std::vector<DisplayMode> ReadDisplayModes() {
   const DisplayMode current = ReadCurrentDisplayMode();
-  const std::vector<DWORD> sizes = ParseNumbers(ReadMachineString(kSection, L"Resolutions", L""));
+  // A machine that lists no modes still offers the one it runs in.
+  std::vector<DWORD> sizes = ParseNumbers(ReadMachineString(kSection, L"Resolutions", L""));
+  if (sizes.size() < 2) sizes = {current.width, current.height};
   std::vector<DWORD> depths = ParseNumbers(ReadMachineString(kSection, L"ColorDepths", L""));
+  if (depths.empty()) depths = {current.bitsPerPel};
   std::sort(depths.begin(), depths.end());
   std::vector<std::pair<DWORD, DWORD>> resolutions;
   for (size_t i = 0; i + 1 < sizes.size(); i += 2) resolutions.emplace_back(sizes[i], sizes[i + 1]);

@@ -10,7 +10,8 @@
 //   Adapter, Monitor                       the device descriptions
 //
 // The mode list is every resolution in every colour depth at the panel's
-// refresh rate, ordered by depth, then width, then height.
+// refresh rate, ordered by depth, then width, then height; without a list
+// the panel offers only the mode it runs in.
 #pragma once
 
 #include <windows.h>

@@ -129,6 +129,16 @@ TEST_F(DisplayTest, ModesAreEveryResolutionInEveryDepth) {
   EXPECT_FALSE(EnumDisplaySettingsW(L"\\\\.\\DISPLAY2", ENUM_CURRENT_SETTINGS, &past));
   past.dmSize = 40;
   EXPECT_FALSE(EnumDisplaySettingsW(nullptr, ENUM_CURRENT_SETTINGS, &past));
+
+  // A panel that lists nothing still offers the mode it runs in.
+  ASSERT_TRUE(sim::WriteMachineString(L"Display", L"Resolutions", L""));
+  ASSERT_TRUE(sim::WriteMachineString(L"Display", L"ColorDepths", L""));
+  DEVMODEW only{};
+  only.dmSize = sizeof(only);
+  ASSERT_TRUE(EnumDisplaySettingsW(nullptr, 0, &only));
+  EXPECT_EQ(only.dmPelsWidth, 1366u);
+  EXPECT_EQ(only.dmBitsPerPel, 32u);
+  EXPECT_FALSE(EnumDisplaySettingsW(nullptr, 1, &only));
 }
 
 TEST_F(DisplayTest, ChangeAnswersAndFlagsAsWindowsDoes) {
