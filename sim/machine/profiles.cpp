@@ -23,7 +23,13 @@ const std::vector<ProfileValue>& DefaultProfileValues() {
       {L"Display", L"BitsPerPel", 32, nullptr},
       {L"Display", L"Frequency", 60, nullptr},
       {L"Display", L"Brightness", 100, nullptr},
+      // What the panel offers: every resolution in every depth.
+      {L"Display", L"Resolutions", 0, L"800x600 1024x600 1024x768 1280x720 1280x768 1360x768 1366x768"},
+      {L"Display", L"ColorDepths", 0, L"8 16 32"},
+      {L"Display", L"Adapter", 0, L"Intel(R) HD Graphics"},
+      {L"Display", L"Monitor", 0, L"Generic PnP Monitor"},
       {L"Taskbar", L"AutoHide", 0, nullptr},
+      {L"Taskbar", L"AlwaysOnTop", 1, nullptr},
       // Sleep states the firmware offers.
       {L"Sleep", L"S1Supported", 1, nullptr},
       {L"Sleep", L"S3Supported", 1, nullptr},
