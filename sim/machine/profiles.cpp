@@ -2,6 +2,8 @@
 // default profile lists every value; the others list what differs.
 #include "machine_profile.h"
 
+#include "firmware_values.h"
+
 namespace sim {
 
 const std::vector<ProfileValue>& DefaultProfileValues() {
@@ -28,6 +30,34 @@ const std::vector<ProfileValue>& DefaultProfileValues() {
       {L"Sleep", L"S1Supported", 1, nullptr},
       {L"Sleep", L"S3Supported", 1, nullptr},
       {L"Sleep", L"HibernateSupported", 1, nullptr},
+      // Firmware: KRVACPI driver and generic-function service present,
+      // two OC and two DC steps that change at once, nothing failing.
+      {L"Board", L"Product", 0, L"MK51 RA"},
+      {SIM_FW_SECTION, SIM_FW_DRIVER_PRESENT, 1, nullptr},
+      {SIM_FW_SECTION, SIM_FW_SERVICE_PRESENT, 1, nullptr},
+      {SIM_FW_SECTION, SIM_FW_PSTC_SUPPORTED, 1, nullptr},
+      {SIM_FW_SECTION, SIM_FW_PSTC_BATTERY_LEVELS, 4, nullptr},
+      {SIM_FW_SECTION, SIM_FW_PSTC_MAINS_LEVELS, 6, nullptr},
+      {SIM_FW_SECTION, SIM_FW_PSTC_LIMIT_ERROR, 0, nullptr},
+      {SIM_FW_SECTION, SIM_FW_ASOB_RESULT, 0, nullptr},
+      {SIM_FW_SECTION, SIM_FW_QUIET_SUPPORTED, 1, nullptr},
+      {SIM_FW_SECTION, SIM_FW_CAPABILITIES, 0x3C, nullptr},
+      {SIM_FW_SECTION, SIM_FW_STATIC_BITS, 0, nullptr},
+      {SIM_FW_SECTION, SIM_FW_TEST_BYTE, 0x5A, nullptr},
+      {SIM_FW_SECTION, SIM_FW_OC_TYPE, 2, nullptr},
+      {SIM_FW_SECTION, SIM_FW_DC_TYPE, 2, nullptr},
+      {SIM_FW_SECTION, SIM_FW_IDENTIFY_STATUS, 0, nullptr},
+      {SIM_FW_SECTION, SIM_FW_CAPABILITY_STATUS, 0, nullptr},
+      {SIM_FW_SECTION, SIM_FW_SET_REFUSE_CODE, 0, nullptr},
+      {SIM_FW_SECTION, SIM_FW_MODE, 0, nullptr},
+      {SIM_FW_SECTION, SIM_FW_PROCESSOR_LIMIT, 0, nullptr},
+      {SIM_FW_SECTION, SIM_FW_LIGHT, 0, nullptr},
+      {SIM_FW_SECTION, SIM_FW_FAN_STOPPED, 0, nullptr},
+      {SIM_FW_SECTION, SIM_FW_QUIET_MODE, 0, nullptr},
+      {SIM_FW_SECTION, SIM_FW_STEP, 1, nullptr},
+      {SIM_FW_SECTION, SIM_FW_PENDING_STEP, 0, nullptr},
+      {SIM_FW_SECTION, SIM_FW_PENDING_TYPE, 0, nullptr},
+      {SIM_FW_SECTION, SIM_FW_RESUME_NOTICES, 0, nullptr},
   };
   return values;
 }
@@ -45,6 +75,21 @@ const std::vector<Profile>& Profiles() {
        L"Windows 7 notebook running on battery at 60 percent",
        {{L"Power", L"AcLineStatus", 0, nullptr}, {L"Power", L"BatteryPercent", 60, nullptr}}},
       {L"no-s1", L"Windows 7 notebook whose firmware offers no S1 sleep", {{L"Sleep", L"S1Supported", 0, nullptr}}},
+      // Firmware variants.
+      {L"dynamic",
+       L"Notebook whose OC steps need an S1 sleep and DC steps an S3 sleep, with the auto step",
+       {{SIM_FW_SECTION, SIM_FW_OC_TYPE, 4, nullptr},
+        {SIM_FW_SECTION, SIM_FW_DC_TYPE, 3, nullptr},
+        {SIM_FW_SECTION, SIM_FW_CAPABILITIES, 0x7C, nullptr}}},
+      {L"no-overclock",
+       L"Notebook whose firmware offers no overclock, downclock or auto step",
+       {{SIM_FW_SECTION, SIM_FW_CAPABILITIES, 0, nullptr},
+        {SIM_FW_SECTION, SIM_FW_OC_TYPE, 0, nullptr},
+        {SIM_FW_SECTION, SIM_FW_DC_TYPE, 0, nullptr}}},
+      {L"no-driver", L"Notebook without the KRVACPI driver", {{SIM_FW_SECTION, SIM_FW_DRIVER_PRESENT, 0, nullptr}}},
+      {L"no-service",
+       L"Notebook without the firmware generic-function service",
+       {{SIM_FW_SECTION, SIM_FW_SERVICE_PRESENT, 0, nullptr}}},
   };
   return profiles;
 }
