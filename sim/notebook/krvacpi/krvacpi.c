@@ -367,14 +367,10 @@ static NTSTATUS Complete(PIRP irp, NTSTATUS status, ULONG_PTR information) {
 
 static NTSTATUS DispatchCreate(PDEVICE_OBJECT device, PIRP irp) {
   LINE line;
-  NTSTATUS status = STATUS_SUCCESS;
   (void)device;
-  /* A notebook without the driver has no such device. */
-  if (!ReadValue(SIM_FW_DRIVER_PRESENT, 1)) status = STATUS_OBJECT_NAME_NOT_FOUND;
   BeginLine(&line, "krvacpi", "open");
-  PutPair(&line, "status", (ULONG)status, TRUE);
   EndLine(&line);
-  return Complete(irp, status, 0);
+  return Complete(irp, STATUS_SUCCESS, 0);
 }
 
 static NTSTATUS DispatchClose(PDEVICE_OBJECT device, PIRP irp) {
