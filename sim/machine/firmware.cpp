@@ -176,7 +176,6 @@ DWORD AnswerGenericFunction(BYTE* buffer) {
 }
 
 State ReadState() {
-  (void)kRegistered;
   State s;
   s.board = ReadMachineString(L"Board", L"Product", L"");
   s.driverPresent = Read(SIM_FW_DRIVER_PRESENT, 0) != 0;
