@@ -37,6 +37,18 @@ bool WaitForState(SC_HANDLE service, DWORD wanted) {
   return true;
 }
 
+// A driver may still be on its way (the prefix's boot starts it); decide
+// on the state it settles in.
+DWORD SettledState(SC_HANDLE service) {
+  const ULONGLONG deadline = ::GetTickCount64() + kStateTimeoutMs;
+  DWORD state = CurrentState(service);
+  while ((state == SERVICE_START_PENDING || state == SERVICE_STOP_PENDING) && ::GetTickCount64() < deadline) {
+    ::Sleep(20);
+    state = CurrentState(service);
+  }
+  return state;
+}
+
 void FollowProfile() {
   const bool wanted = ReadMachineDword(SIM_FW_SECTION, SIM_FW_DRIVER_PRESENT, 1) != 0;
   UniqueServiceHandle manager(::OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
@@ -46,7 +58,7 @@ void FollowProfile() {
   }
   // Not installed in this prefix (tools/install-notebook installs it): nothing to follow.
   if (!service) return;
-  const bool running = CurrentState(service.get()) == SERVICE_RUNNING;
+  const bool running = SettledState(service.get()) == SERVICE_RUNNING;
   if (wanted == running) return;
   bool ok = false;
   if (wanted) {

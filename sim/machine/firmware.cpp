@@ -178,8 +178,8 @@ DWORD AnswerGenericFunction(BYTE* buffer) {
 State ReadState() {
   State s;
   s.board = ReadMachineString(L"Board", L"Product", L"");
-  s.driverPresent = Read(SIM_FW_DRIVER_PRESENT, 0) != 0;
-  s.servicePresent = Read(SIM_FW_SERVICE_PRESENT, 0) != 0;
+  s.driverPresent = Read(SIM_FW_DRIVER_PRESENT, 1) != 0;
+  s.servicePresent = Read(SIM_FW_SERVICE_PRESENT, 1) != 0;
   s.mode = Read(SIM_FW_MODE, 0);
   s.processorLimit = Read(SIM_FW_PROCESSOR_LIMIT, 0);
   s.light = Read(SIM_FW_LIGHT, 0) != 0;

@@ -5,10 +5,11 @@
 #include <string>
 
 #include "class_factory.h"
-#include "firmware.h"
+#include "firmware_values.h"
 #include "guid_text.h"
 #include "ikgfnex.h"
 #include "journal.h"
+#include "machine_profile.h"
 #include "module_lock.h"
 #include "unique_handle.h"
 
@@ -47,7 +48,7 @@ extern "C" HRESULT WINAPI DllGetClassObject(REFCLSID clsid, REFIID iid, void** o
   *object = nullptr;
   if (!IsEqualCLSID(clsid, CLSID_KGFNEX)) return CLASS_E_CLASSNOTAVAILABLE;
   // A notebook without the service has no such class.
-  if (!sim::firmware::ReadState().servicePresent) {
+  if (sim::ReadMachineDword(SIM_FW_SECTION, SIM_FW_SERVICE_PRESENT, 1) == 0) {
     sim::journal::Append(L"kgfnex", L"activate", sim::journal::Details().AddHex(L"hr", REGDB_E_CLASSNOTREG));
     return REGDB_E_CLASSNOTREG;
   }

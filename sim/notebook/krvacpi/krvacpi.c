@@ -401,6 +401,8 @@ NTSTATUS DriverEntry(PDRIVER_OBJECT driver, PUNICODE_STRING registryPath) {
   PDEVICE_OBJECT device = NULL;
   NTSTATUS status;
   (void)registryPath;
+  /* On a notebook without the KRV0100 device the driver does not load. */
+  if (!ReadValue(SIM_FW_DRIVER_PRESENT, 1)) return STATUS_NO_SUCH_DEVICE;
   RtlInitUnicodeString(&name, L"\\Device\\KRV0100");
   status = IoCreateDevice(driver, 0, &name, FILE_DEVICE_UNKNOWN, 0, FALSE, &device);
   if (!NT_SUCCESS(status)) return status;

@@ -122,16 +122,16 @@ TEST_F(Krvacpi, MethodsAnswerAndKeepTheirState) {
       EXPECT_EQ(Fw(row.state), row.stateValue);
     }
     // The request is in the journal with its method, argument and result.
-    std::vector<sim::journal::Entry> entries = sim::journal::ReadSince(mark);
-    bool journalled = false;
-    for (const sim::journal::Entry& e : entries) {
-      if (e.component == L"krvacpi" && e.event == L"request") {
-        journalled = true;
-        EXPECT_EQ(e.Get(L"method").size(), 4u);
-        EXPECT_EQ(std::wcstoul(e.Get(L"result").c_str(), nullptr, 16), row.result);
-      }
+    sim::journal::Entry e;
+    ASSERT_TRUE(sim::journal::WaitFor(
+        mark, [](const sim::journal::Entry& x) { return x.component == L"krvacpi" && x.event == L"request"; }, 5000,
+        &e));
+    const char* name = reinterpret_cast<const char*>(&row.request.method);
+    EXPECT_EQ(e.Get(L"method"), std::wstring(name, name + 4));
+    if (row.request.kind == 2) {
+      EXPECT_EQ(std::wcstoul(e.Get(L"arg").c_str(), nullptr, 16), row.request.argument);
     }
-    EXPECT_TRUE(journalled);
+    EXPECT_EQ(std::wcstoul(e.Get(L"result").c_str(), nullptr, 16), row.result);
   }
 }
 
@@ -222,6 +222,17 @@ TEST(KrvacpiPresence, NotebookWithoutTheDriverHasNoDevice) {
   kd::UniqueHandle device = OpenDevice();
   EXPECT_FALSE(device);
   EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
+
+  // Starting its service, as a boot would, does not load it either.
+  SC_HANDLE manager = ::OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
+  ASSERT_NE(manager, nullptr);
+  SC_HANDLE service = ::OpenServiceW(manager, L"KRVACPI", SERVICE_START);
+  ASSERT_NE(service, nullptr);
+  EXPECT_FALSE(::StartServiceW(service, 0, nullptr));
+  ::CloseServiceHandle(service);
+  ::CloseServiceHandle(manager);
+  EXPECT_FALSE(OpenDevice());
+
   ASSERT_TRUE(sim::ResetMachine(sim::kDefaultProfile));
   EXPECT_TRUE(OpenDevice());
 }
