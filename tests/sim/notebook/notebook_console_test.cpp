@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "com_ptr.h"
+#include "ikgfnex.h"
 #include "machine_profile.h"
 #include "unique_handle.h"
 
@@ -69,6 +71,20 @@ TEST(NotebookConsole, StateShowsTheFirmware) {
   EXPECT_NE(state.out.find("board          MK51 RA\n"), std::string::npos) << state.out;
   EXPECT_NE(state.out.find("OC type      4, DC type 3\n"), std::string::npos) << state.out;
   EXPECT_NE(state.out.find("capabilities 0x7c"), std::string::npos) << state.out;
+  // A step set through the service shows as pending in another process.
+  {
+    kd::ComApartment com;
+    kd::ComPtr<IKGFNEX> service;
+    ASSERT_HRESULT_SUCCEEDED(::CoCreateInstance(CLSID_KGFNEX, nullptr, kKgfnexClassContext, IID_IKGFNEX,
+                                                reinterpret_cast<void**>(service.GetAddressOf())));
+    BYTE buffer[kKgfnexBufferSize] = {0x41, 0, 4, 0, 0x00, 0x10, 0, 0, 2};
+    DWORD status = 0xDEAD;
+    ASSERT_HRESULT_SUCCEEDED(service->GenericFunction(buffer, &status));
+    ASSERT_EQ(status, 0u);
+  }
+  state = Notebook(L"state");
+  EXPECT_NE(state.out.find("pending      2 (OC step 1) until S1\n"), std::string::npos) << state.out;
+
   ASSERT_EQ(Notebook(L"reset no-driver").exitCode, 0u);
   EXPECT_NE(Notebook(L"state").out.find("KRVACPI driver absent\n"), std::string::npos);
 }
