@@ -106,9 +106,16 @@ void JournalRequest(const wchar_t* event, const BYTE* buffer, BYTE argument, DWO
   journal::Details d;
   d.AddHex(L"main", Word(buffer, kMainOffset)).Add(L"sub", Word(buffer, kSubOffset)).Add(L"arg", argument);
   d.AddHex(L"status", status).AddHex(L"code", buffer[kReturnCodeOffset]);
-  if (status == 0) {
-    d.AddHex(L"b8", buffer[kPayloadOffset]).AddHex(L"b9", buffer[kPayloadOffset + 1]);
-    d.AddHex(L"b12", buffer[12]).AddHex(L"b16", buffer[16]).AddHex(L"b17", buffer[17]);
+  // The reply bytes the request reads.
+  if (status == 0 && Word(buffer, kMainOffset) == kStepMain) {
+    switch (Word(buffer, kSubOffset)) {
+      case kSubCapabilities:
+        d.AddHex(L"test", buffer[12]).AddHex(L"caps", buffer[16]).AddHex(L"static", buffer[17]);
+        break;
+      case kSubGetStep: d.Add(L"step", buffer[kPayloadOffset]); break;
+      case kSubGetTypes: d.Add(L"oc", buffer[kPayloadOffset]).Add(L"dc", buffer[kPayloadOffset + 1]); break;
+      default: break;
+    }
   }
   journal::Append(L"kgfnex", event, d);
 }

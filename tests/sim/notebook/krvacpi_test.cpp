@@ -64,6 +64,13 @@ Reply Call(HANDLE device, const void* in, DWORD inSize, DWORD outSize = 768, DWO
   return r;
 }
 
+struct ServiceHandleTraits {
+  static SC_HANDLE Invalid() noexcept { return nullptr; }
+  static bool IsValid(SC_HANDLE h) noexcept { return h != nullptr; }
+  static void Close(SC_HANDLE h) noexcept { ::CloseServiceHandle(h); }
+};
+using UniqueServiceHandle = kd::UniqueAny<SC_HANDLE, ServiceHandleTraits>;
+
 DWORD Fw(const wchar_t* name) { return sim::ReadMachineDword(SIM_FW_SECTION, name, 0xDEAD); }
 
 class Krvacpi : public ::testing::Test {
@@ -224,13 +231,11 @@ TEST(KrvacpiPresence, NotebookWithoutTheDriverHasNoDevice) {
   EXPECT_EQ(::GetLastError(), static_cast<DWORD>(ERROR_FILE_NOT_FOUND));
 
   // Starting its service, as a boot would, does not load it either.
-  SC_HANDLE manager = ::OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT);
-  ASSERT_NE(manager, nullptr);
-  SC_HANDLE service = ::OpenServiceW(manager, L"KRVACPI", SERVICE_START);
-  ASSERT_NE(service, nullptr);
-  EXPECT_FALSE(::StartServiceW(service, 0, nullptr));
-  ::CloseServiceHandle(service);
-  ::CloseServiceHandle(manager);
+  UniqueServiceHandle manager(::OpenSCManagerW(nullptr, nullptr, SC_MANAGER_CONNECT));
+  ASSERT_TRUE(manager);
+  UniqueServiceHandle service(::OpenServiceW(manager.get(), L"KRVACPI", SERVICE_START));
+  ASSERT_TRUE(service);
+  EXPECT_FALSE(::StartServiceW(service.get(), 0, nullptr));
   EXPECT_FALSE(OpenDevice());
 
   ASSERT_TRUE(sim::ResetMachine(sim::kDefaultProfile));
