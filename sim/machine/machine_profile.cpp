@@ -18,6 +18,11 @@ kd::UniqueHkey OpenSection(const wchar_t* section, REGSAM access, bool create) {
   return rc == ERROR_SUCCESS ? std::move(key) : kd::UniqueHkey();
 }
 
+std::vector<ResetHandler>& ResetHandlers() {
+  static std::vector<ResetHandler> handlers;
+  return handlers;
+}
+
 bool WriteValue(const ProfileValue& v) {
   return v.text ? WriteMachineString(v.section, v.name, v.text) : WriteMachineDword(v.section, v.name, v.number);
 }
@@ -88,7 +93,13 @@ bool ResetMachine(const wchar_t* profileName) {
   journal::Clear();
   debug_journal::Clear();
   journal::Append(L"machine", L"reset", journal::Details().Add(L"profile", profile->name).Add(L"ok", ok ? 1 : 0));
+  for (ResetHandler handler : ResetHandlers()) handler();
   return ok;
+}
+
+bool RegisterResetHandler(ResetHandler handler) {
+  if (handler) ResetHandlers().push_back(handler);
+  return true;
 }
 
 std::wstring CurrentProfileName() {

@@ -53,6 +53,12 @@ const Profile* FindProfile(const wchar_t* name);
 bool ResetMachine(const wchar_t* profileName);
 std::wstring CurrentProfileName();
 
+// Parts of the machine that are more than registry values (a loaded driver,
+// say) follow a reset through a handler, run after the values are written.
+// Meant for static registration; returns true to initialise a static.
+using ResetHandler = void (*)();
+bool RegisterResetHandler(ResetHandler handler);
+
 // The power source, the part most components ask about.
 struct PowerSource {
   bool onMains = true;

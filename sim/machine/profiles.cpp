@@ -2,6 +2,8 @@
 // default profile lists every value; the others list what differs.
 #include "machine_profile.h"
 
+#include "firmware_values.h"
+
 namespace sim {
 
 const std::vector<ProfileValue>& DefaultProfileValues() {
@@ -44,6 +46,34 @@ const std::vector<ProfileValue>& DefaultProfileValues() {
       {L"AdminPowerPolicy", L"MaxSpindownTimeout", 0xFFFFFFFF, nullptr},
       // The one interactive user is logged on at the console.
       {L"Session", L"UserLoggedOn", 1, nullptr},
+      // Firmware: KRVACPI driver and generic-function service present,
+      // two OC and two DC steps that change at once, nothing failing.
+      {L"Board", L"Product", 0, L"MK51 RA"},
+      {SIM_FW_SECTION, SIM_FW_DRIVER_PRESENT, 1, nullptr},
+      {SIM_FW_SECTION, SIM_FW_SERVICE_PRESENT, 1, nullptr},
+      {SIM_FW_SECTION, SIM_FW_PSTC_SUPPORTED, 1, nullptr},
+      {SIM_FW_SECTION, SIM_FW_PSTC_BATTERY_LEVELS, 4, nullptr},
+      {SIM_FW_SECTION, SIM_FW_PSTC_MAINS_LEVELS, 6, nullptr},
+      {SIM_FW_SECTION, SIM_FW_PSTC_LIMIT_ERROR, 0, nullptr},
+      {SIM_FW_SECTION, SIM_FW_ASOB_RESULT, 0, nullptr},
+      {SIM_FW_SECTION, SIM_FW_QUIET_SUPPORTED, 1, nullptr},
+      {SIM_FW_SECTION, SIM_FW_CAPABILITIES, 0x3C, nullptr},
+      {SIM_FW_SECTION, SIM_FW_STATIC_BITS, 0, nullptr},
+      {SIM_FW_SECTION, SIM_FW_TEST_BYTE, 0x5A, nullptr},
+      {SIM_FW_SECTION, SIM_FW_OC_TYPE, 2, nullptr},
+      {SIM_FW_SECTION, SIM_FW_DC_TYPE, 2, nullptr},
+      {SIM_FW_SECTION, SIM_FW_IDENTIFY_STATUS, 0, nullptr},
+      {SIM_FW_SECTION, SIM_FW_CAPABILITY_STATUS, 0, nullptr},
+      {SIM_FW_SECTION, SIM_FW_SET_REFUSE_CODE, 0, nullptr},
+      {SIM_FW_SECTION, SIM_FW_MODE, 0, nullptr},
+      {SIM_FW_SECTION, SIM_FW_PROCESSOR_LIMIT, 0, nullptr},
+      {SIM_FW_SECTION, SIM_FW_LIGHT, 0, nullptr},
+      {SIM_FW_SECTION, SIM_FW_FAN_STOPPED, 0, nullptr},
+      {SIM_FW_SECTION, SIM_FW_QUIET_MODE, 0, nullptr},
+      {SIM_FW_SECTION, SIM_FW_STEP, 1, nullptr},
+      {SIM_FW_SECTION, SIM_FW_PENDING_STEP, 0, nullptr},
+      {SIM_FW_SECTION, SIM_FW_PENDING_TYPE, 0, nullptr},
+      {SIM_FW_SECTION, SIM_FW_RESUME_NOTICES, 0, nullptr},
   };
   return values;
 }
@@ -69,6 +99,21 @@ const std::vector<Profile>& Profiles() {
         {L"Windows", L"ProductType", PRODUCT_HOME_BASIC, nullptr},
         {L"Windows", L"UILanguage", 0x0407, nullptr},
         {L"Sleep", L"HibernateSupported", 0, nullptr}}},
+      // Firmware variants.
+      {L"dynamic",
+       L"Notebook whose OC steps need an S1 sleep and DC steps an S3 sleep, with the auto step",
+       {{SIM_FW_SECTION, SIM_FW_OC_TYPE, 4, nullptr},
+        {SIM_FW_SECTION, SIM_FW_DC_TYPE, 3, nullptr},
+        {SIM_FW_SECTION, SIM_FW_CAPABILITIES, 0x7C, nullptr}}},
+      {L"no-overclock",
+       L"Notebook whose firmware offers no overclock, downclock or auto step",
+       {{SIM_FW_SECTION, SIM_FW_CAPABILITIES, 0, nullptr},
+        {SIM_FW_SECTION, SIM_FW_OC_TYPE, 0, nullptr},
+        {SIM_FW_SECTION, SIM_FW_DC_TYPE, 0, nullptr}}},
+      {L"no-driver", L"Notebook without the KRVACPI driver", {{SIM_FW_SECTION, SIM_FW_DRIVER_PRESENT, 0, nullptr}}},
+      {L"no-service",
+       L"Notebook without the firmware generic-function service",
+       {{SIM_FW_SECTION, SIM_FW_SERVICE_PRESENT, 0, nullptr}}},
   };
   return profiles;
 }

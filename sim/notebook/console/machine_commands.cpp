@@ -1,0 +1,92 @@
+// reset, profiles and state.
+#include <windows.h>
+
+#include <cwchar>
+
+#include "commands.h"
+#include "firmware.h"
+#include "machine_profile.h"
+#include "output.h"
+
+namespace notebook {
+namespace {
+
+std::wstring Hex(DWORD value) {
+  wchar_t text[16];
+  std::swprintf(text, 16, L"0x%02lx", static_cast<unsigned long>(value));
+  return text;
+}
+
+std::wstring StepName(DWORD step) {
+  switch (step) {
+    case 0: return L"none";
+    case 1: return L"1 (normal)";
+    case 2: return L"2 (OC step 1)";
+    case 3: return L"3 (OC step 2)";
+    case 4: return L"4 (DC step 1)";
+    case 5: return L"5 (DC step 2)";
+    case 6: return L"6 (auto step)";
+    default: return std::to_wstring(step) + L" (?)";
+  }
+}
+
+std::wstring YesNo(bool value) { return value ? L"yes" : L"no"; }
+
+}  // namespace
+
+int RunReset(const Arguments& arguments) {
+  if (arguments.size() != 1) {
+    PrintError(L"usage: notebook reset <profile>\n");
+    return 2;
+  }
+  if (sim::FindProfile(arguments[0].c_str()) == nullptr) {
+    PrintError(L"unknown profile: " + arguments[0] + L" (see: notebook profiles)\n");
+    return 2;
+  }
+  if (!sim::ResetMachine(arguments[0].c_str())) {
+    PrintError(L"the machine state could not be written completely\n");
+    return 1;
+  }
+  Print(L"machine reset to profile " + sim::CurrentProfileName() + L"\n");
+  return 0;
+}
+
+int RunProfiles(const Arguments&) {
+  for (const sim::Profile& p : sim::Profiles()) Print(std::wstring(p.name) + L"\t" + p.description + L"\n");
+  return 0;
+}
+
+int RunState(const Arguments&) {
+  const std::wstring profile = sim::CurrentProfileName();
+  if (profile.empty()) {
+    PrintError(L"the machine has not been reset yet (notebook reset <profile>)\n");
+    return 1;
+  }
+  const sim::PowerSource power = sim::ReadPowerSource();
+  const sim::firmware::State fw = sim::firmware::ReadState();
+  std::wstring text;
+  text += L"profile        " + profile + L"\n";
+  text += L"board          " + fw.board + L"\n";
+  text += L"power          " + std::wstring(power.onMains ? L"mains" : L"battery") + L", battery " +
+          (power.batteryPresent ? std::to_wstring(power.batteryPercent) + L"%" : std::wstring(L"absent")) + L"\n";
+  text += L"KRVACPI driver " + std::wstring(fw.driverPresent ? L"present" : L"absent") + L"\n";
+  text += L"  mode code    " + std::to_wstring(fw.mode) + L"\n";
+  text += L"  cpu limit    " + std::to_wstring(fw.processorLimit) + L"\n";
+  text += L"  mode light   " + std::wstring(fw.light ? L"on" : L"off") + L"\n";
+  text += L"  fan stopped  " + YesNo(fw.fanStopped) + L"\n";
+  text += L"  quiet mode   " + YesNo(fw.quietMode) + L"\n";
+  text += L"KGFNEX service " + std::wstring(fw.servicePresent ? L"present" : L"absent") + L"\n";
+  text += L"  capabilities " + Hex(fw.capabilities) + L", static " + Hex(fw.staticBits) + L"\n";
+  text += L"  OC type      " + std::to_wstring(fw.ocType) + L", DC type " + std::to_wstring(fw.dcType) + L"\n";
+  text += L"  step         " + StepName(fw.step) + L"\n";
+  text += L"  pending      " + StepName(fw.pendingStep);
+  if (const wchar_t* until = sim::firmware::DeferredUntil(fw.pendingType); fw.pendingStep != 0 && until) {
+    text += std::wstring(L" until ") + until;
+  }
+  text += L"\n";
+  text += L"  resume notes " + std::to_wstring(fw.resumeNotices) + L"\n";
+  Print(text);
+  return 0;
+}
+
+}  // namespace notebook
