@@ -13,6 +13,7 @@ enum class LifeEvent {
   kResume,
   kRestart,
   kShutdown,
+  kLogon,  // the user logged on after a start: what runs at logon starts
 };
 
 const wchar_t* LifeEventName(LifeEvent event);
