@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "machine_profile.h"
+#include "process_helpers.h"
+
 namespace {
 
 TEST(LanguageModulePath, FollowsThePrimaryLanguageAndTheChineseCases) {
@@ -41,6 +44,40 @@ TEST(LanguageModule, MissingModuleFallsBackToTheOwnModule) {
   EXPECT_TRUE(module.IsOwnModule());
   module.Free();
   EXPECT_EQ(module.module(), own);
+}
+
+}  // namespace
+
+namespace {
+
+// A German user interface: the agent loads Lang\V0407.dll beside it, and
+// falls back to its own strings when that module is missing.
+TEST(LanguageModule, LoadsTheModuleOfTheMachinesUiLanguage) {
+  ASSERT_TRUE(sim::ResetMachine(L"vista-german"));
+  ASSERT_EQ(GetUserDefaultUILanguage(), 0x0407);
+  wchar_t temp[MAX_PATH];
+  GetTempPathW(MAX_PATH, temp);
+  const std::wstring dir = std::wstring(temp) + L"kd_lang_" + std::to_wstring(GetCurrentProcessId());
+  CreateDirectoryW(dir.c_str(), nullptr);
+  CreateDirectoryW((dir + L"\\Lang").c_str(), nullptr);
+
+  HMODULE own = GetModuleHandleW(nullptr);
+  agent::LanguageModule module(own);
+  EXPECT_EQ(module.Load(dir), own);  // no V0407.dll yet
+
+  const std::wstring english = testsupport::BuildDirectory() + L"\\sim\\Lang\\V0409.dll";
+  ASSERT_TRUE(CopyFileW(english.c_str(), (dir + L"\\Lang\\V0407.dll").c_str(), FALSE));
+  HMODULE loaded = module.Load(dir);
+  EXPECT_NE(loaded, own);
+  EXPECT_FALSE(module.IsOwnModule());
+  EXPECT_EQ(module.LoadText(104), L"Kindlemark Deriri");
+  module.Free();
+  EXPECT_TRUE(module.IsOwnModule());
+
+  DeleteFileW((dir + L"\\Lang\\V0407.dll").c_str());
+  RemoveDirectoryW((dir + L"\\Lang").c_str());
+  RemoveDirectoryW(dir.c_str());
+  sim::ResetMachine(sim::kDefaultProfile);
 }
 
 }  // namespace

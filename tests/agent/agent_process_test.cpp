@@ -1,0 +1,317 @@
+// Cellwarden (sim flavour) started as a process on the virtual notebook,
+// observed as a user and the hardware would see it.
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <aclapi.h>
+#include <powrprof.h>
+
+#include <string>
+
+#include "config_file.h"
+#include "debug_journal.h"
+#include "guid_text.h"
+#include "journal.h"
+#include "machine_profile.h"
+#include "object_names.h"
+#include "power_guids.h"
+#include "process_helpers.h"
+#include "registry_values.h"
+#include "unique_handle.h"
+
+namespace {
+
+using testsupport::ChildProcess;
+
+constexpr DWORD kGenerous = 30000;
+
+std::wstring AgentPath() { return testsupport::BuildDirectory() + L"\\sim\\Cellwarden.exe"; }
+
+// Closes a message box by pressing its OK button, as a user would.
+bool CloseMessageBox(const wchar_t* caption) {
+  HWND box = testsupport::WaitForWindow(L"#32770", caption, kGenerous);
+  if (!box) return false;
+  ::PostMessageW(box, WM_COMMAND, IDOK, 0);
+  return testsupport::WaitForNoWindow(L"#32770", caption, kGenerous);
+}
+
+class AgentProcessTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(sim::ResetMachine(m_profile)); }
+  const wchar_t* m_profile = sim::kDefaultProfile;
+};
+
+// The agent running on a notebook with its driver; ended by the test.
+class RunningAgentTest : public AgentProcessTest {
+ protected:
+  void SetUp() override {
+    AgentProcessTest::SetUp();
+    // The agent uses the file beside it while the all-users file says
+    // nothing was provisioned.
+    DeleteFileW(kd::config::PrimaryConfigPath().c_str());
+    m_localConfig = testsupport::BuildDirectory() + L"\\sim\\Q5N.INI";
+    DeleteFileW(m_localConfig.c_str());
+  }
+  void TearDown() override {
+    if (m_agent.IsRunning()) {
+      HWND window = FindWindowW(kd::names::kAgentWindowClass, kd::names::kAgentWindowTitle);
+      if (window) PostMessageW(window, WM_CLOSE, 0, 0);
+      m_agent.WaitExit(kGenerous, nullptr);
+    }
+    kd::reg::DeleteValue(kd::reg::kShowDMsg);
+    kd::reg::DeleteValue(kd::reg::kOcByHotKey);
+    DeleteFileW(m_localConfig.c_str());
+  }
+  // Starts the agent and waits for its window: start-up has then reached
+  // the message loop.
+  HWND StartAgent() {
+    if (!m_agent.Start(AgentPath(), L"")) return nullptr;
+    return testsupport::WaitForWindow(kd::names::kAgentWindowClass, kd::names::kAgentWindowTitle, kGenerous);
+  }
+
+  ChildProcess m_agent;
+  std::wstring m_localConfig;
+};
+
+TEST_F(RunningAgentTest, StartsToItsMessageLoopAndTalksToTheFirmware) {
+  sim::journal::Mark mark = sim::journal::CurrentMark();
+  HWND window = StartAgent();
+  ASSERT_NE(window, nullptr);
+  EXPECT_FALSE(IsWindowVisible(window));
+
+  // The start-up probe of the processor limit, through the driver.
+  sim::journal::Entry probe;
+  EXPECT_TRUE(sim::journal::WaitFor(
+      mark,
+      [](const sim::journal::Entry& e) {
+        return e.component == L"krvacpi" && e.event == L"request" && e.Get(L"method") == L"PSTC" &&
+               e.Get(L"arg") == L"0x0";
+      },
+      kGenerous, &probe));
+
+  // Its named objects exist while it runs.
+  for (const wchar_t* name : {kd::names::kModeSwitchEvent, kd::names::kExitEvent, kd::names::kFindingVistaEvent,
+                              kd::names::kHubrixWakeEvent, kd::names::kHubrixEndEvent}) {
+    kd::UniqueHandle event(OpenEventW(SYNCHRONIZE, FALSE, name));
+    EXPECT_TRUE(event) << std::string(name, name + wcslen(name));
+  }
+  kd::UniqueHandle mutex(OpenMutexW(SYNCHRONIZE, FALSE, kd::names::kAgentMutex));
+  EXPECT_TRUE(mutex);
+
+  // Registered for the power source, personality, battery and brightness.
+  EXPECT_TRUE(sim::journal::WaitFor(
+      mark,
+      [](const sim::journal::Entry& e) {
+        return e.event == L"RegisterPowerSettingNotification" && e.Get(L"error") == L"0" &&
+               e.Get(L"setting").find(L"a7ad8041") != std::wstring::npos;
+      },
+      kGenerous));
+}
+
+TEST_F(RunningAgentTest, EveryoneMaySetFindingVista) {
+  ASSERT_NE(StartAgent(), nullptr);
+  kd::UniqueHandle event(OpenEventW(EVENT_MODIFY_STATE | SYNCHRONIZE | READ_CONTROL, FALSE, kd::names::kFindingVistaEvent));
+  ASSERT_TRUE(event);
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  PACL dacl = nullptr;
+  // The access list names Everyone (S-1-1-0) with the event's set and wait rights.
+  ASSERT_EQ(GetSecurityInfo(event.get(), SE_KERNEL_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr, &dacl,
+                            nullptr, &descriptor),
+            static_cast<DWORD>(ERROR_SUCCESS));
+  kd::UniqueLocalMem owner(descriptor);
+  ASSERT_NE(dacl, nullptr);
+  ASSERT_EQ(dacl->AceCount, 1);
+  ACCESS_ALLOWED_ACE* ace = nullptr;
+  ASSERT_TRUE(GetAce(dacl, 0, reinterpret_cast<void**>(&ace)));
+  EXPECT_EQ(ace->Header.AceType, ACCESS_ALLOWED_ACE_TYPE);
+  EXPECT_EQ(ace->Mask, 0x1201BFu);
+  SID_IDENTIFIER_AUTHORITY world = SECURITY_WORLD_SID_AUTHORITY;
+  PSID everyone = nullptr;
+  ASSERT_TRUE(AllocateAndInitializeSid(&world, 1, SECURITY_WORLD_RID, 0, 0, 0, 0, 0, 0, 0, &everyone));
+  EXPECT_TRUE(EqualSid(everyone, &ace->SidStart));
+  FreeSid(everyone);
+}
+
+TEST_F(RunningAgentTest, SecondInstanceExitsAtOnce) {
+  ASSERT_NE(StartAgent(), nullptr);
+  ChildProcess second;
+  ASSERT_TRUE(second.Start(AgentPath(), L"-lid"));
+  DWORD code = 99;
+  ASSERT_TRUE(second.WaitExit(kGenerous, &code));
+  EXPECT_EQ(code, 0u);
+  EXPECT_TRUE(m_agent.IsRunning());
+}
+
+TEST_F(RunningAgentTest, UiSignalsTheRunningAgent) {
+  ASSERT_NE(StartAgent(), nullptr);
+  kd::UniqueHandle event(OpenEventW(SYNCHRONIZE, FALSE, kd::names::kFindingVistaEvent));
+  ASSERT_TRUE(event);
+  ChildProcess ui;
+  ASSERT_TRUE(ui.Start(AgentPath(), L"-ui"));
+  DWORD code = 99;
+  ASSERT_TRUE(ui.WaitExit(kGenerous, &code));
+  EXPECT_EQ(code, 0u);
+  // Auto-reset and nobody else waits on it in this build: still set.
+  EXPECT_EQ(WaitForSingleObject(event.get(), 0), WAIT_OBJECT_0);
+  EXPECT_TRUE(m_agent.IsRunning());
+}
+
+TEST_F(RunningAgentTest, ClosingTheWindowRunsTheShutdown) {
+  HWND window = StartAgent();
+  ASSERT_NE(window, nullptr);
+  kd::UniqueHandle exitEvent(OpenEventW(SYNCHRONIZE, FALSE, kd::names::kExitEvent));
+  kd::UniqueHandle hubrixEnd(OpenEventW(SYNCHRONIZE, FALSE, kd::names::kHubrixEndEvent));
+  ASSERT_TRUE(exitEvent);
+  ASSERT_TRUE(hubrixEnd);
+  EXPECT_EQ(WaitForSingleObject(exitEvent.get(), 0), static_cast<DWORD>(WAIT_TIMEOUT));
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  DWORD code = 99;
+  ASSERT_TRUE(m_agent.WaitExit(kGenerous, &code));
+  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(WaitForSingleObject(exitEvent.get(), 0), WAIT_OBJECT_0);
+  EXPECT_EQ(WaitForSingleObject(hubrixEnd.get(), 0), WAIT_OBJECT_0);
+}
+
+TEST_F(RunningAgentTest, LogsWhenShowDMsgIsSetAndCopiesOcByHotKey) {
+  ASSERT_TRUE(kd::reg::WriteDword(kd::reg::kShowDMsg, 1));
+  ASSERT_TRUE(kd::reg::WriteDword(kd::reg::kOcByHotKey, 7));
+  sim::debug_journal::Mark mark = sim::debug_journal::CurrentMark();
+  ASSERT_NE(StartAgent(), nullptr);
+  for (const wchar_t* line : {L"Cellwarden: wWinMain", L"Cellwarden: InitInstance", L"Cellwarden: oc type, 0",
+                              L"Cellwarden: dc type, 0"}) {
+    EXPECT_TRUE(sim::debug_journal::WaitFor(
+        mark, [line](const sim::debug_journal::Line& l) { return l.text == line; }, kGenerous))
+        << std::string(line, line + wcslen(line));
+  }
+  EXPECT_EQ(kd::config::ReadStringFrom(m_localConfig, L"Q5N", L"OCBYHKEY", L"absent"), L"1");
+}
+
+TEST_F(RunningAgentTest, SilentWithoutShowDMsgAndLeavesTheIniAloneWithoutOcByHotKey) {
+  sim::debug_journal::Mark mark = sim::debug_journal::CurrentMark();
+  ASSERT_NE(StartAgent(), nullptr);
+  HWND window = FindWindowW(kd::names::kAgentWindowClass, kd::names::kAgentWindowTitle);
+  PostMessageW(window, WM_CLOSE, 0, 0);
+  ASSERT_TRUE(m_agent.WaitExit(kGenerous, nullptr));
+  for (const sim::debug_journal::Line& l : sim::debug_journal::ReadSince(mark)) {
+    EXPECT_NE(l.text.rfind(L"Cellwarden:", 0), 0u) << std::string(l.text.begin(), l.text.end());
+  }
+  EXPECT_EQ(kd::config::ReadStringFrom(m_localConfig, L"Q5N", L"OCBYHKEY", L"absent"), L"absent");
+}
+
+TEST_F(AgentProcessTest, RemovalDeletesTheSuiteSchemesAndRestoresTheBatteryMeter) {
+  // A machine the suite was installed on: two mode schemes, the Boot
+  // scheme, one battery-meter slot showing mode 2, one context-menu entry.
+  for (const GUID& scheme : {kd::power::kSchemeMode2, kd::power::kSchemeMode4, kd::power::kSchemeBoot}) {
+    GUID target = scheme;
+    GUID* created = &target;
+    ASSERT_EQ(PowerDuplicateScheme(nullptr, &kd::power::kSchemeBalanced, &created), static_cast<DWORD>(ERROR_SUCCESS));
+    if (created != &target) LocalFree(created);
+  }
+  const kd::reg::Value slot = kd::reg::FlyoutValue(L"381b4222-f694-41f0-9685-ff5bb260df2e");
+  ASSERT_TRUE(kd::reg::WriteString(slot, L"78DFEB2F-E5A8-40DD-80B5-D35C5DD37A26", REG_EXPAND_SZ));
+  const kd::reg::Value otherSlot = kd::reg::FlyoutValue(L"a1841308-3541-4fab-bc81-f71556f20b4a");
+  ASSERT_TRUE(kd::reg::WriteString(otherSlot, L"a1841308-3541-4fab-bc81-f71556f20b4a", REG_EXPAND_SZ));
+  const kd::reg::Value menuItem{HKEY_LOCAL_MACHINE,
+                                L"Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\SysTray\\BattMeter\\ContextMenu\\1",
+                                L"ItemName"};
+  ASSERT_TRUE(kd::reg::WriteString(menuItem, L"Kindlemark Deriri"));
+
+  ChildProcess agent;
+  ASSERT_TRUE(agent.Start(AgentPath(), L"-ul"));
+  DWORD code = 99;
+  ASSERT_TRUE(agent.WaitExit(kGenerous, &code));
+  EXPECT_EQ(code, 0u);
+
+  for (const GUID& scheme : {kd::power::kSchemeMode2, kd::power::kSchemeMode4, kd::power::kSchemeBoot}) {
+    DWORD size = 0;
+    EXPECT_NE(PowerReadFriendlyName(nullptr, &scheme, nullptr, nullptr, nullptr, &size),
+              static_cast<DWORD>(ERROR_SUCCESS))
+        << std::string(kd::GuidToString(scheme).begin(), kd::GuidToString(scheme).end());
+  }
+  EXPECT_EQ(kd::reg::ReadString(slot).value_or(L""), L"381b4222-f694-41f0-9685-ff5bb260df2e");
+  EXPECT_EQ(kd::reg::ReadString(otherSlot).value_or(L""), L"a1841308-3541-4fab-bc81-f71556f20b4a");
+  EXPECT_FALSE(kd::reg::ReadString(menuItem).has_value());
+  // Nothing of a running agent was created.
+  EXPECT_EQ(FindWindowW(kd::names::kAgentWindowClass, kd::names::kAgentWindowTitle), nullptr);
+}
+
+class AgentWithoutDriverTest : public AgentProcessTest {
+ protected:
+  AgentWithoutDriverTest() { m_profile = L"no-driver"; }
+};
+
+TEST_F(AgentWithoutDriverTest, ShowsBothDriverMessagesThenExitsWithZero) {
+  ChildProcess agent;
+  ASSERT_TRUE(agent.Start(AgentPath(), L""));
+  HWND first = testsupport::WaitForWindow(L"#32770", L"Q5N ERROR", kGenerous);
+  ASSERT_NE(first, nullptr);
+  wchar_t text[128] = L"";
+  EnumChildWindows(
+      first,
+      [](HWND child, LPARAM out) -> BOOL {
+        wchar_t buf[128];
+        GetWindowTextW(child, buf, 128);
+        if (wcsstr(buf, L"KRV0100")) lstrcpynW(reinterpret_cast<wchar_t*>(out), buf, 128);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(text));
+  EXPECT_STREQ(text, L"Can't Open ACPI KRV0100 kernel Mode Driver");
+  // The second box comes only after the first is closed.
+  EXPECT_EQ(FindWindowW(L"#32770", L"KRV0100 request"), nullptr);
+  ASSERT_TRUE(CloseMessageBox(L"Q5N ERROR"));
+  ASSERT_TRUE(CloseMessageBox(L"KRV0100 request"));
+  DWORD code = 99;
+  ASSERT_TRUE(agent.WaitExit(kGenerous, &code));
+  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(FindWindowW(kd::names::kAgentWindowClass, kd::names::kAgentWindowTitle), nullptr);
+}
+
+TEST_F(AgentWithoutDriverTest, ArgumentsThatOnlyBeginWithUiStartNormally) {
+  // A normal start reaches the driver and, without it, its message.
+  for (const wchar_t* args : {L"-ui x", L"-uix", L"-u", L"-lid"}) {
+    ChildProcess agent;
+    ASSERT_TRUE(agent.Start(AgentPath(), args));
+    ASSERT_TRUE(CloseMessageBox(L"Q5N ERROR")) << args;
+    ASSERT_TRUE(CloseMessageBox(L"KRV0100 request")) << args;
+    DWORD code = 99;
+    ASSERT_TRUE(agent.WaitExit(kGenerous, &code));
+    EXPECT_EQ(code, 0u);
+  }
+}
+
+TEST_F(AgentProcessTest, UiWithoutARunningAgentExitsAtOnceAndStartsNothing) {
+  ChildProcess agent;
+  ASSERT_TRUE(agent.Start(AgentPath(), L"-ui"));
+  DWORD code = 99;
+  ASSERT_TRUE(agent.WaitExit(kGenerous, &code));
+  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(FindWindowW(L"#32770", L"Q5N ERROR"), nullptr);
+  EXPECT_EQ(FindWindowW(kd::names::kAgentWindowClass, kd::names::kAgentWindowTitle), nullptr);
+}
+
+TEST(FatalError, ShowsTheSystemTextThenExitsWithTheCode) {
+  ChildProcess probe;
+  ASSERT_TRUE(probe.Start(testsupport::BuildDirectory() + L"\\tests\\fatal_error_probe.exe", L"5"));
+  HWND box = testsupport::WaitForWindow(L"#32770", L"Error", kGenerous);
+  ASSERT_NE(box, nullptr);
+  wchar_t text[300] = L"";
+  EnumChildWindows(
+      box,
+      [](HWND child, LPARAM out) -> BOOL {
+        wchar_t buf[300];
+        GetWindowTextW(child, buf, 300);
+        if (wcsstr(buf, L"failed with error")) lstrcpynW(reinterpret_cast<wchar_t*>(out), buf, 300);
+        return TRUE;
+      },
+      reinterpret_cast<LPARAM>(text));
+  wchar_t system[256] = L"";
+  FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, 5,
+                 MAKELANGID(LANG_NEUTRAL, SUBLANG_DEFAULT), system, 256, nullptr);
+  EXPECT_EQ(std::wstring(text), std::wstring(L"CloseHandle(hMutex) failed with error 5: ") + system);
+  PostMessageW(box, WM_COMMAND, IDOK, 0);
+  DWORD code = 0;
+  ASSERT_TRUE(probe.WaitExit(kGenerous, &code));
+  EXPECT_EQ(code, 5u);
+}
+
+}  // namespace
