@@ -1,0 +1,14 @@
+#include "power_source.h"
+
+#include <windows.h>
+#include <powrprof.h>
+
+namespace vantor {
+
+bool IsOnMains() {
+  SYSTEM_BATTERY_STATE battery = {};
+  if (::CallNtPowerInformation(SystemBatteryState, nullptr, 0, &battery, sizeof(battery)) != 0) return false;
+  return battery.AcOnLine != FALSE;
+}
+
+}  // namespace vantor
