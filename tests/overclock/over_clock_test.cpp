@@ -303,6 +303,38 @@ TEST_F(OverClockTest, ReadingCallsFallBackWhenTheChannelCannotBeOpened) {
   }
 }
 
+TEST_F(OverClockTest, ReadingCallsThatTheFirmwareFailsFallBackAndLogTheRequest) {
+  struct Row {
+    DWORD status;
+    DWORD staticBits;
+    unsigned long ocType;
+    const wchar_t* statusLine;
+  } rows[] = {
+      {1, 0x00, 0, L"CKGenFunc: error call generic function. dwStatus: 1"},
+      {0x8C, 0x04, 1, L"CKGenFunc: error call generic function. dwStatus: 8c"},
+      // All ones is written without its value.
+      {0xFFFFFFFF, 0x00, 0, L"CKGenFunc: error call generic function. dwStatus"},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.status);
+    Reset(sim::kDefaultProfile);
+    SetFirmware(SIM_FW_STATIC_BITS, row.staticBits);
+    SetFirmware(SIM_FW_STEP, 2);
+    COverClock oc(m_window, kNotifyMessage);
+    SetFirmware(SIM_FW_READ_STATUS, row.status);
+    Mark();
+    EXPECT_EQ(oc.GetOCType(), row.ocType);  // the static OC flag stands in
+    EXPECT_TRUE(HasLine(L"CKGenFunc: error call generic function. Main: 41"));
+    EXPECT_TRUE(HasLine(L"CKGenFunc: error call generic function. Sub: b"));
+    EXPECT_TRUE(HasLine(L"CKGenFunc: error call generic function. wBufLength: 1000"));
+    EXPECT_TRUE(HasLine(row.statusLine));
+    EXPECT_EQ(oc.GetDCType(), 255u);
+    EXPECT_EQ(oc.GetOCStep(), 0);
+    EXPECT_TRUE(HasLine(L"CKGenFunc: error call generic function. Sub: 7"));
+    EXPECT_EQ(oc.GetDCStep(), 0);
+  }
+}
+
 TEST_F(OverClockTest, ReadingCallsAnswerFromTheFirmware) {
   Reset(L"dynamic");
   SetFirmware(SIM_FW_STEP, 5);
