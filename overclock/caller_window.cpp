@@ -16,6 +16,9 @@ LRESULT CALLBACK CallerWindowProc(HWND window, UINT message, WPARAM wParam, LPAR
 }  // namespace
 
 void SubclassCallerWindow(HWND window) {
+  // A second object on the same window must not take us for the window's
+  // own procedure.
+  if (::GetWindowLongPtrW(window, GWLP_WNDPROC) == reinterpret_cast<LONG_PTR>(&CallerWindowProc)) return;
   State().previousProc = reinterpret_cast<WNDPROC>(
       ::SetWindowLongPtrW(window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&CallerWindowProc)));
 }

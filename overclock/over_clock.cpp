@@ -114,9 +114,12 @@ void COverClock::ResetOverclockStatus() { State().currentIndex = vantor::kIndexN
 unsigned long COverClock::GetOCType() {
   vantor::RequestBuffer reply;
   switch (vantor::CallOnPrivateConnection(vantor::kSubGetTypes, 0, reply)) {
-    case vantor::PrivateCall::kNotOpened: return kOcTypeUnknown;
-    case vantor::PrivateCall::kFailed: return State().staticOc ? 1 : 0;
-    case vantor::PrivateCall::kSucceeded: break;
+    case vantor::PrivateCall::kNotOpened:
+      return kOcTypeUnknown;
+    case vantor::PrivateCall::kFailed:
+      return State().staticOc ? 1 : 0;
+    case vantor::PrivateCall::kSucceeded:
+      break;
   }
   return reply[vantor::kOcTypeOffset];
 }

@@ -1,6 +1,7 @@
 #include "power_source.h"
 
 #include <windows.h>
+// After windows.h, whose types it uses.
 #include <powrprof.h>
 
 namespace vantor {

@@ -1,9 +1,8 @@
 // The GPU's share of an OC step, with the test-only nvapi64.dll of this
 // folder beside the program (where the library looks first), until the
 // virtual notebook ships its own.
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
@@ -12,6 +11,7 @@
 #include "over_clock.h"
 #include "overclock_fixture.h"
 #include "process_helpers.h"
+#include "unique_handle.h"
 
 namespace overclock_test {
 namespace {
@@ -26,15 +26,12 @@ class GpuStepTest : public OverClockTest {
   void SetUp() override {
     OverClockTest::SetUp();
     // The same module the library binds: the one beside the program.
-    m_fake = ::LoadLibraryW(L"nvapi64.dll");
-    ASSERT_NE(m_fake, nullptr);
-    m_configure = reinterpret_cast<ConfigureFn>(reinterpret_cast<void*>(::GetProcAddress(m_fake, "FakeNvApiConfigure")));
-    m_calls = reinterpret_cast<CallsFn>(reinterpret_cast<void*>(::GetProcAddress(m_fake, "FakeNvApiCalls")));
+    m_fake.reset(::LoadLibraryW(L"nvapi64.dll"));
+    ASSERT_TRUE(m_fake);
+    m_configure =
+        reinterpret_cast<ConfigureFn>(reinterpret_cast<void*>(::GetProcAddress(m_fake.get(), "FakeNvApiConfigure")));
+    m_calls = reinterpret_cast<CallsFn>(reinterpret_cast<void*>(::GetProcAddress(m_fake.get(), "FakeNvApiCalls")));
     ASSERT_TRUE(m_configure && m_calls);
-  }
-  void TearDown() override {
-    if (m_fake) ::FreeLibrary(m_fake);
-    OverClockTest::TearDown();
   }
 
   std::string Calls() {
@@ -43,7 +40,7 @@ class GpuStepTest : public OverClockTest {
     return buffer;
   }
 
-  HMODULE m_fake = nullptr;
+  kd::UniqueHmodule m_fake;
   ConfigureFn m_configure = nullptr;
   CallsFn m_calls = nullptr;
 };
@@ -57,16 +54,37 @@ TEST_F(GpuStepTest, OcStepsDriveEveryGpuAndNormalTakesItBack) {
     const char* calls;
     std::vector<std::wstring> lines;
   } rows[] = {
-      {"step 1", 2, 0, 1, "oc 0 1;dynamic 0 0;limits 0 1 0;oc 1 1;dynamic 1 0;limits 1 1 0;",
+      {"step 1",
+       2,
+       0,
+       1,
+       "oc 0 1;dynamic 0 0;limits 0 1 0;oc 1 1;dynamic 1 0;limits 1 1 0;",
        {L"vantor DLL: GPU OC success 1", L"CVGAOC NV: NvAPI_GPU_EnableOverclockedPstates success on GPU:, 1",
         L"CVGAOC NV: NvAPI_GPU_SetPstateClientLimits success on GPU:, 0"}},
-      {"normal", 2, 0, 0, "oc 0 0;dynamic 0 1;limits 0 1 1;oc 1 0;dynamic 1 1;limits 1 1 1;",
+      {"normal",
+       2,
+       0,
+       0,
+       "oc 0 0;dynamic 0 1;limits 0 1 1;oc 1 0;dynamic 1 1;limits 1 1 1;",
        {L"vantor DLL: GPU OC success 0", L"CVGAOC NV: NvAPI_GPU_EnableDynamicPstates success on GPU:, 1"}},
-      {"step 2 is the firmware's alone", 2, 0, 2, "",
+      {"step 2 is the firmware's alone",
+       2,
+       0,
+       2,
+       "",
        {L"CVGAOC NV: SetVGAOCStep dwStepIndex incorrect, 2", L"vantor DLL: GPU OC failed 2"}},
-      {"not supported stops at the first GPU", 2, kNotSupported, 1, "oc 0 1;",
+      {"not supported stops at the first GPU",
+       2,
+       kNotSupported,
+       1,
+       "oc 0 1;",
        {L"CVGAOC NV: Overclocking not supported on selected GPU, 0", L"vantor DLL: GPU OC failed 1"}},
-      {"no GPU", 0, 0, 1, "", {L"CVGAOC NV: Physical GPU, 0", L"CVGAOC NV: No GUP found", L"vantor DLL: GPU OC failed 1"}},
+      {"no GPU",
+       0,
+       0,
+       1,
+       "",
+       {L"CVGAOC NV: Physical GPU, 0", L"CVGAOC NV: No GUP found", L"vantor DLL: GPU OC failed 1"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
@@ -112,8 +130,9 @@ TEST(GpuFirstObject, ReportsGpuStepZeroWhileLaterObjectsSeeTheGpu) {
   ASSERT_GT(::GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
   // The child uses the notebook while this process holds its lock.
   testsupport::ChildProcess child;
-  ASSERT_TRUE(child.Start(self, L"--gtest_filter=GpuStepTest.DISABLED_FirstObjectOfTheProcess "
-                                L"--gtest_also_run_disabled_tests --gtest_color=no"));
+  ASSERT_TRUE(child.Start(self,
+                          L"--gtest_filter=GpuStepTest.DISABLED_FirstObjectOfTheProcess "
+                          L"--gtest_also_run_disabled_tests --gtest_color=no"));
   DWORD exitCode = 1;
   ASSERT_TRUE(child.WaitExit(120000, &exitCode));
   EXPECT_EQ(exitCode, 0u);

@@ -2,17 +2,18 @@
 // with what reaches the firmware and the notification, refusals and their
 // errors, and the reading calls with their fallbacks. This program runs
 // without an NVIDIA library beside it; the GPU steps have their own.
-#include <windows.h>
+#include "over_clock.h"
 
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <vector>
 
 #include "firmware.h"
 #include "machine_profile.h"
-#include "over_clock.h"
 #include "overclock_fixture.h"
 #include "registry_values.h"
+#include "unique_handle.h"
 
 namespace overclock_test {
 namespace {
@@ -234,6 +235,29 @@ TEST_F(OverClockTest, TheWindowIsSubclassedForTheObjectsLifetime) {
   }
   EXPECT_EQ(::GetWindowLongPtrW(m_window, GWLP_WNDPROC), own);
   EXPECT_TRUE(HasLine(L"vantor DLL: end thread"));
+}
+
+// What the window's procedure was when its own procedure saw WM_DESTROY.
+LONG_PTR g_procAtDestroy = 0;
+
+LRESULT CALLBACK RecordingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_DESTROY) g_procAtDestroy = ::GetWindowLongPtrW(window, GWLP_WNDPROC);
+  return ::DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(OverClockTest, DestroyingTheWindowGivesItItsOwnProcedureBack) {
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = RecordingProc;
+  wc.hInstance = ::GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"VantorTestRecording";
+  ::RegisterClassW(&wc);
+  kd::UniqueHwnd window(
+      ::CreateWindowExW(0, wc.lpszClassName, L"", 0, 0, 0, 10, 10, nullptr, nullptr, wc.hInstance, nullptr));
+  ASSERT_TRUE(window);
+  COverClock oc(window.get(), kNotifyMessage);
+  g_procAtDestroy = 0;
+  window.reset();
+  EXPECT_EQ(g_procAtDestroy, reinterpret_cast<LONG_PTR>(&RecordingProc));
 }
 
 TEST_F(OverClockTest, StartUpFailuresLeaveTheSetCallsWithoutEffect) {

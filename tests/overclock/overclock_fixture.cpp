@@ -25,13 +25,14 @@ void OverClockTest::SetUp() {
   kd::reg::DeleteValue(kd::reg::kDisableOcDc);
   Reset(sim::kDefaultProfile);
   RegisterOwnerClass();
-  m_window = ::CreateWindowExW(0, kWindowClass, L"owner", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
-                               ::GetModuleHandleW(nullptr), nullptr);
+  m_owner.reset(::CreateWindowExW(0, kWindowClass, L"owner", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100, nullptr, nullptr,
+                                  ::GetModuleHandleW(nullptr), nullptr));
+  m_window = m_owner.get();
   ASSERT_NE(m_window, nullptr);
 }
 
 void OverClockTest::TearDown() {
-  if (m_window) ::DestroyWindow(m_window);
+  m_owner.reset();
   kd::reg::DeleteValue(kd::reg::kDisableOcDc);
   kd::reg::DeleteValue(kd::reg::kShowDMsg);
 }

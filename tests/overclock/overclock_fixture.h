@@ -3,15 +3,15 @@
 // switched on, and readers for what reached the firmware and the debugger.
 #pragma once
 
-#include <windows.h>
-
 #include <gtest/gtest.h>
+#include <windows.h>
 
 #include <string>
 #include <vector>
 
 #include "debug_journal.h"
 #include "journal.h"
+#include "unique_handle.h"
 
 namespace overclock_test {
 
@@ -45,6 +45,7 @@ class OverClockTest : public ::testing::Test {
   void Mark();
   DWORD FirmwareStep();
 
+  kd::UniqueHwnd m_owner;
   HWND m_window = nullptr;
   sim::journal::Mark m_journalMark = 0;
   sim::debug_journal::Mark m_debugMark = 0;
