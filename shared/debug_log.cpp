@@ -35,4 +35,19 @@ void DebugLog::operator()(const wchar_t* text, int number) const {
   ::OutputDebugStringW(line);
 }
 
+void NarrowDebugLog::Format(char* buffer, int chars, const char* text, int number) const {
+  if (chars <= 0) return;
+  if (number == kNoNumber) {
+    ::wnsprintfA(buffer, chars, m_textFormat, text ? text : "");
+  } else {
+    ::wnsprintfA(buffer, chars, m_numberFormat, text ? text : "", number);
+  }
+}
+
+void NarrowDebugLog::operator()(const char* text, int number) const {
+  char line[1024];
+  Format(line, 1024, text, number);
+  ::OutputDebugStringA(line);
+}
+
 }  // namespace kd

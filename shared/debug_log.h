@@ -36,9 +36,27 @@ inline constexpr DebugLog kAgentLog{L"Cellwarden: %s", L"Cellwarden: %s, %i"};
 inline constexpr DebugLog kSuspendStateLog{L"SuspendState: %s", L"SuspendState: %s, %x"};
 inline constexpr DebugLog kSettingsLog{L"QuillonDlg: %s", L"QuillonDlg: %s: %i"};
 inline constexpr DebugLog kVantorLog{L"vantor DLL: %s", L"vantor DLL: %s %i"};
-inline constexpr DebugLog kGenFuncLog{L"CKGenFunc: %s", L"CKGenFunc: %s %i", DebugLog::Gate::kAlways};
-inline constexpr DebugLog kVgaNvLog{L"CVGAOC NV: %s", L"CVGAOC NV: %s %i", DebugLog::Gate::kAlways};
+inline constexpr DebugLog kGenFuncLog{L"CKGenFunc: %s", L"CKGenFunc: %s: %x", DebugLog::Gate::kAlways};
+inline constexpr DebugLog kVgaNvLog{L"CVGAOC NV: %s", L"CVGAOC NV: %s, %i", DebugLog::Gate::kAlways};
 inline constexpr DebugLog kDelayOverclockLog{L"DelayOverclock: %s", L"DelayOverclock: %s %i",
                                              DebugLog::Gate::kAlways};
+
+// The same, as narrow text through OutputDebugStringA, for units that log
+// texts they get as narrow strings (GPU names from the driver library).
+class NarrowDebugLog {
+ public:
+  constexpr NarrowDebugLog(const char* textFormat, const char* numberFormat)
+      : m_textFormat(textFormat), m_numberFormat(numberFormat) {}
+
+  // Always written.
+  void operator()(const char* text, int number = kNoNumber) const;
+  void Format(char* buffer, int chars, const char* text, int number) const;
+
+ private:
+  const char* m_textFormat;
+  const char* m_numberFormat;
+};
+
+inline constexpr NarrowDebugLog kVgaNvNarrowLog{"CVGAOC NV: %s", "CVGAOC NV: %s, %i"};
 
 }  // namespace kd

@@ -72,6 +72,21 @@ DWORD SetStep(BYTE* buffer) {
   return 0;
 }
 
+// The step and type reads, or the injected read failure.
+DWORD AnswerRead(BYTE* buffer) {
+  if (const DWORD status = Read(SIM_FW_READ_STATUS, 0); status != 0) {
+    buffer[kReturnCodeOffset] = kCodeUnsupported;
+    return status;
+  }
+  if (Word(buffer, kSubOffset) == kSubGetStep) {
+    buffer[kPayloadOffset] = static_cast<BYTE>(Read(SIM_FW_STEP, kStepNormal));
+  } else {
+    buffer[kPayloadOffset] = static_cast<BYTE>(Read(SIM_FW_OC_TYPE, 0));
+    buffer[kPayloadOffset + 1] = static_cast<BYTE>(Read(SIM_FW_DC_TYPE, 0));
+  }
+  return 0;
+}
+
 DWORD Answer(BYTE* buffer) {
   if (Word(buffer, kMainOffset) != kStepMain) return Fail(buffer, kCodeUnsupported);
   if (Word(buffer, kLengthOffset) != kRequestSize) return Fail(buffer, kCodeInvalidParameters);
@@ -88,11 +103,8 @@ DWORD Answer(BYTE* buffer) {
       return 0;
     }
     case kSubSetStep: return SetStep(buffer);
-    case kSubGetStep: buffer[kPayloadOffset] = static_cast<BYTE>(Read(SIM_FW_STEP, kStepNormal)); return 0;
-    case kSubGetTypes:
-      buffer[kPayloadOffset] = static_cast<BYTE>(Read(SIM_FW_OC_TYPE, 0));
-      buffer[kPayloadOffset + 1] = static_cast<BYTE>(Read(SIM_FW_DC_TYPE, 0));
-      return 0;
+    case kSubGetStep:
+    case kSubGetTypes: return AnswerRead(buffer);
     case kSubResumeNotice:
       if (buffer[kPayloadOffset] != 1) return Fail(buffer, kCodeInvalidParameters);
       Write(SIM_FW_RESUME_NOTICES, Read(SIM_FW_RESUME_NOTICES, 0) + 1);

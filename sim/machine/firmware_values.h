@@ -49,6 +49,9 @@
 #define SIM_FW_IDENTIFY_STATUS L"IdentifyStatus"
 #define SIM_FW_CAPABILITY_STATUS L"CapabilityStatus"
 #define SIM_FW_SET_REFUSE_CODE L"SetRefuseCode"
+/* A non-zero status for every step or type read (subs 7 and 11), as a
+ * firmware answers whose tables cannot be read. */
+#define SIM_FW_READ_STATUS L"ReadStatus"
 
 /* Generic-function state. */
 #define SIM_FW_STEP L"Step"               /* step index in force, 1..6 */

@@ -29,8 +29,18 @@ TEST(DebugLog, EachUnitFormatsWithItsPrefixAndMinusOneDropsTheNumber) {
       {&kd::kVantorLog, L"SetOCStep", 2, L"vantor DLL: SetOCStep 2"},
       {&kd::kSuspendStateLog, L"policy", 0x1f, L"SuspendState: policy, 1f"},
       {&kd::kGenFuncLog, L"identify failed", kd::kNoNumber, L"CKGenFunc: identify failed"},
+      {&kd::kGenFuncLog, L"error call generic function. Sub", 0x1c, L"CKGenFunc: error call generic function. Sub: 1c"},
+      {&kd::kVgaNvLog, L"Physical GPU", 2, L"CVGAOC NV: Physical GPU, 2"},
   };
   for (const Case& c : cases) EXPECT_EQ(Line(*c.log, c.text, c.number), c.expected);
+}
+
+TEST(DebugLog, NarrowLinesUseTheSameFormats) {
+  char buf[64];
+  kd::kVgaNvNarrowLog.Format(buf, 64, "GPU name", kd::kNoNumber);
+  EXPECT_STREQ(buf, "CVGAOC NV: GPU name");
+  kd::kVgaNvNarrowLog.Format(buf, 64, "failed on GPU:", 1);
+  EXPECT_STREQ(buf, "CVGAOC NV: failed on GPU:, 1");
 }
 
 TEST(DebugLog, LongTextIsCutToTheBuffer) {

@@ -1,0 +1,68 @@
+// The firmware generic-function channel: the IKGFNEX service reached
+// through COM, and the 4096-byte request buffer it carries to the firmware.
+// Channel lines ("CKGenFunc: ...") are always written.
+#pragma once
+
+#include <windows.h>
+
+#include "com_ptr.h"
+#include "ikgfnex.h"
+
+namespace vantor {
+
+inline constexpr WORD kMainIdentify = 0xFFFF;
+inline constexpr WORD kMainSteps = 0x41;
+inline constexpr WORD kRequestLength = 0x1000;
+
+enum GenFuncSub : WORD {
+  kSubCapabilities = 3,
+  kSubSetStep = 4,
+  kSubGetStep = 7,
+  kSubGetTypes = 11,
+  kSubResumeNotice = 12,
+};
+
+// Buffer layout.
+inline constexpr size_t kReturnCodeOffset = 7;
+inline constexpr size_t kPayloadOffset = 8;
+inline constexpr size_t kTestByteOffset = 12;
+inline constexpr size_t kCapabilityOffset = 16;
+inline constexpr size_t kStaticBitsOffset = 17;
+inline constexpr size_t kOcTypeOffset = 8;
+inline constexpr size_t kDcTypeOffset = 9;
+
+// Return codes of a refused request.
+inline constexpr BYTE kCodeUnsupported = 0x10;
+inline constexpr BYTE kCodeInvalidParameters = 0x11;
+
+using RequestBuffer = BYTE[kKgfnexBufferSize];
+
+class CKGenFunc {
+ public:
+  // CoCreateInstance of the service; the calling thread has COM initialised.
+  HRESULT Create();
+  bool HasObject() const { return m_service != nullptr; }
+  // The word the logs use for the outcome of Create.
+  static const wchar_t* OutcomeWord(HRESULT hr, bool haveObject);
+
+  // The identify request; true when the status is 0.
+  bool Identify(RequestBuffer& buffer);
+  // Zeroes the buffer and writes the header of a request of sub.
+  static void Prepare(RequestBuffer& buffer, WORD sub);
+  // Carries a prepared request; true when the status is 0.
+  bool Call(RequestBuffer& buffer, DWORD* status);
+
+  void Release() { m_service.Reset(); }
+
+ private:
+  kd::ComPtr<IKGFNEX> m_service;
+};
+
+enum class PrivateCall { kNotOpened, kFailed, kSucceeded };
+
+// One request on a connection of the calling thread's own, opened and
+// closed around it (COM initialised and uninitialised here); reply holds
+// the answer.
+PrivateCall CallOnPrivateConnection(WORD sub, BYTE payload, RequestBuffer& reply);
+
+}  // namespace vantor
