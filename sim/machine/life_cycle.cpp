@@ -22,6 +22,7 @@ const wchar_t* LifeEventName(LifeEvent event) {
     case LifeEvent::kResume: return L"resume";
     case LifeEvent::kRestart: return L"restart";
     case LifeEvent::kShutdown: return L"shutdown";
+    case LifeEvent::kLogon: return L"logon";
   }
   return L"?";
 }

@@ -13,6 +13,8 @@ enum class LifeEvent {
   kResume,
   kRestart,
   kShutdown,
+  // The interactive user logged on (after a start or restart).
+  kLogon,
 };
 
 const wchar_t* LifeEventName(LifeEvent event);
