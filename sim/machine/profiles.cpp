@@ -44,6 +44,17 @@ const std::vector<ProfileValue>& DefaultProfileValues() {
       {L"AdminPowerPolicy", L"MaxSpindownTimeout", 0xFFFFFFFF, nullptr},
       // The one interactive user is logged on at the console.
       {L"Session", L"UserLoggedOn", 1, nullptr},
+      // The board and firmware as SMBIOS describes them, the panel's
+      // brightness levels in percent, and the errors with which the Task
+      // Scheduler and WMI services refuse a connection (0: they work).
+      {L"Board", L"Manufacturer", 0, L"VELK"},
+      {L"Board", L"Product", 0, L"MK41 RA"},
+      {L"Board", L"SerialNumber", 0, L"BSN4100RA0001"},
+      {L"Board", L"BiosVersion", 0, L"VELK - 1072009"},
+      {L"Board", L"BiosSerialNumber", 0, L"KD41RA0001"},
+      {L"Display", L"BrightnessLevels", 0, L"0 10 20 30 40 50 60 70 80 90 100"},
+      {L"TaskScheduler", L"ConnectError", 0, nullptr},
+      {L"Wmi", L"ConnectError", 0, nullptr},
   };
   return values;
 }
@@ -69,6 +80,10 @@ const std::vector<Profile>& Profiles() {
         {L"Windows", L"ProductType", PRODUCT_HOME_BASIC, nullptr},
         {L"Windows", L"UILanguage", 0x0407, nullptr},
         {L"Sleep", L"HibernateSupported", 0, nullptr}}},
+      {L"boot-model", L"Windows 7 notebook of a model that gets the Boot scheme",
+       {{L"Board", L"Product", 0, L"MK51 RA"}}},
+      {L"no-wmi", L"Windows 7 notebook whose WMI service is disabled",
+       {{L"Wmi", L"ConnectError", 0x80070422, nullptr}}},
   };
   return profiles;
 }
