@@ -13,17 +13,23 @@ constexpr wchar_t kComponent[] = L"task-scheduler";
 std::wstring TasksKey() { return std::wstring(kMachineKey) + L"\\Tasks"; }
 std::wstring TaskKey(const std::wstring& name) { return TasksKey() + L"\\" + name; }
 
+// The 64-bit view, so the 32-bit Task Scheduler server sees the same tasks.
 kd::UniqueHkey CreateKey(const std::wstring& path) {
   kd::UniqueHkey key;
-  ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, KEY_ALL_ACCESS, nullptr,
-                    key.put(), nullptr);
+  ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE,
+                    KEY_ALL_ACCESS | KEY_WOW64_64KEY, nullptr, key.put(), nullptr);
   return key;
 }
 
 kd::UniqueHkey OpenKey(const std::wstring& path, REGSAM access) {
   kd::UniqueHkey key;
-  ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, access, key.put());
+  ::RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, access | KEY_WOW64_64KEY, key.put());
   return key;
+}
+
+void DeleteTaskKey(const std::wstring& name) {
+  kd::UniqueHkey tasks = OpenKey(TasksKey(), KEY_ALL_ACCESS);
+  if (tasks) ::RegDeleteTreeW(tasks.get(), name.c_str());
 }
 
 // Writers keep the first failure so a save reports it once.
@@ -167,7 +173,7 @@ bool NormaliseName(const std::wstring& path, std::wstring* name) {
 }
 
 DWORD Save(const std::wstring& name, const Task& task) {
-  ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, TaskKey(name).c_str());
+  DeleteTaskKey(name);
   kd::UniqueHkey key = CreateKey(TaskKey(name));
   if (!key) return ERROR_ACCESS_DENIED;
   KeyWriter w(key.get());
@@ -279,8 +285,9 @@ DWORD Load(const std::wstring& name, Task* task) {
 }
 
 DWORD Remove(const std::wstring& name) {
-  if (!Exists(name)) return ERROR_FILE_NOT_FOUND;
-  return static_cast<DWORD>(::RegDeleteTreeW(HKEY_LOCAL_MACHINE, TaskKey(name).c_str()));
+  kd::UniqueHkey tasks = OpenKey(TasksKey(), KEY_ALL_ACCESS);
+  if (!tasks || !Exists(name)) return ERROR_FILE_NOT_FOUND;
+  return static_cast<DWORD>(::RegDeleteTreeW(tasks.get(), name.c_str()));
 }
 
 bool Exists(const std::wstring& name) { return static_cast<bool>(OpenKey(TaskKey(name), KEY_QUERY_VALUE)); }

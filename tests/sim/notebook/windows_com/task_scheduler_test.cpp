@@ -251,6 +251,27 @@ TEST_F(TaskSchedulerTest, RefusesWhatWindowsRefuses) {
   EXPECT_EQ(HRESULT_FROM_WIN32(ERROR_ONLY_IF_CONNECTED), stopped->GetFolder(Bstr(L"\\"), &root));
 }
 
+// The installer's custom action is 32-bit: its tasks are the machine's.
+TEST_F(TaskSchedulerTest, ATaskRegisteredByA32BitCallerIsTheMachines) {
+  std::wstring commandLine = L"\"" + TestDir() + L"\\x86\\logon_task_probe.exe\" \"VELK Q5N\" \"" + ProgramPath() + L"\"";
+  STARTUPINFOW startup{};
+  startup.cb = sizeof(startup);
+  PROCESS_INFORMATION info{};
+  ASSERT_TRUE(::CreateProcessW(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &info));
+  kd::UniqueHandle process(info.hProcess);
+  kd::UniqueHandle thread(info.hThread);
+  ASSERT_EQ(WAIT_OBJECT_0, ::WaitForSingleObject(process.get(), 60000));
+  DWORD exitCode = 1;
+  ::GetExitCodeProcess(process.get(), &exitCode);
+  ASSERT_EQ(S_OK, static_cast<HRESULT>(exitCode));
+
+  ComPtr<IRegisteredTask> registered;
+  ASSERT_HRESULT_SUCCEEDED(m_root->GetTask(Bstr(L"VELK Q5N"), &registered));
+  const sim::journal::Mark mark = sim::journal::CurrentMark();
+  sim::OnLifeEvent(sim::LifeEvent::kLogon);
+  EXPECT_TRUE(ProgramRan(mark, L"32-bit"));
+}
+
 TEST_F(TaskSchedulerTest, AResetRemovesEveryTask) {
   ASSERT_HRESULT_SUCCEEDED(Register(L"VELK Q5N", Definition(TASK_TRIGGER_LOGON, L"").Get(), TASK_CREATE, L"",
                                     TASK_LOGON_INTERACTIVE_TOKEN));
