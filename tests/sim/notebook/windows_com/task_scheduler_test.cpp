@@ -223,7 +223,8 @@ TEST_F(TaskSchedulerTest, LogonTaskForAGroupKeepsItsPartsRunsAtLogonAndSurvivesU
   EXPECT_EQ(ProgramPath(), Take(text));
 
   // Registration alone does not start a logon task; the user's logon does.
-  EXPECT_FALSE(sim::journal::WaitFor(mark, [](const sim::journal::Entry& e) { return e.component == L"task-program"; }, 0));
+  EXPECT_FALSE(sim::journal::WaitFor(
+      mark, [](const sim::journal::Entry& e) { return e.component == L"task-scheduler" && e.event == L"start"; }, 0));
   sim::OnLifeEvent(sim::LifeEvent::kLogon);
   EXPECT_TRUE(ProgramRan(mark, L"logon"));
 
