@@ -13,7 +13,8 @@ enum class LifeEvent {
   kResume,
   kRestart,
   kShutdown,
-  kLogon,  // the user logged on after a start: what runs at logon starts
+  // The interactive user logged on (after a start or restart).
+  kLogon,
 };
 
 const wchar_t* LifeEventName(LifeEvent event);

@@ -11,6 +11,8 @@ namespace {
 std::wstring SectionKey(const wchar_t* section) { return std::wstring(kMachineKey) + L"\\" + section; }
 
 kd::UniqueHkey OpenSection(const wchar_t* section, REGSAM access, bool create) {
+  // One machine for 32-bit processes too (the 32-bit Task Scheduler server).
+  access |= KEY_WOW64_64KEY;
   kd::UniqueHkey key;
   LONG rc = create ? ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, SectionKey(section).c_str(), 0, nullptr,
                                        REG_OPTION_NON_VOLATILE, access, nullptr, key.put(), nullptr)

@@ -48,7 +48,6 @@ const std::vector<ProfileValue>& DefaultProfileValues() {
       {L"Session", L"UserLoggedOn", 1, nullptr},
       // Firmware: KRVACPI driver and generic-function service present,
       // two OC and two DC steps that change at once, nothing failing.
-      {L"Board", L"Product", 0, L"MK51 RA"},
       {SIM_FW_SECTION, SIM_FW_DRIVER_PRESENT, 1, nullptr},
       {SIM_FW_SECTION, SIM_FW_SERVICE_PRESENT, 1, nullptr},
       {SIM_FW_SECTION, SIM_FW_PSTC_SUPPORTED, 1, nullptr},
@@ -74,6 +73,17 @@ const std::vector<ProfileValue>& DefaultProfileValues() {
       {SIM_FW_SECTION, SIM_FW_PENDING_STEP, 0, nullptr},
       {SIM_FW_SECTION, SIM_FW_PENDING_TYPE, 0, nullptr},
       {SIM_FW_SECTION, SIM_FW_RESUME_NOTICES, 0, nullptr},
+      // The board and firmware as SMBIOS describes them, the panel's
+      // brightness levels in percent, and the errors with which the Task
+      // Scheduler and WMI services refuse a connection (0: they work).
+      {L"Board", L"Manufacturer", 0, L"VELK"},
+      {L"Board", L"Product", 0, L"MK41 RA"},
+      {L"Board", L"SerialNumber", 0, L"BSN4100RA0001"},
+      {L"Board", L"BiosVersion", 0, L"VELK - 1072009"},
+      {L"Board", L"BiosSerialNumber", 0, L"KD41RA0001"},
+      {L"Display", L"BrightnessLevels", 0, L"0 10 20 30 40 50 60 70 80 90 100"},
+      {L"TaskScheduler", L"ConnectError", 0, nullptr},
+      {L"Wmi", L"ConnectError", 0, nullptr},
   };
   return values;
 }
@@ -114,6 +124,10 @@ const std::vector<Profile>& Profiles() {
       {L"no-service",
        L"Notebook without the firmware generic-function service",
        {{SIM_FW_SECTION, SIM_FW_SERVICE_PRESENT, 0, nullptr}}},
+      {L"boot-model", L"Windows 7 notebook of a model that gets the Boot scheme",
+       {{L"Board", L"Product", 0, L"MK51 RA"}}},
+      {L"no-wmi", L"Windows 7 notebook whose WMI service is disabled",
+       {{L"Wmi", L"ConnectError", 0x80070422, nullptr}}},
   };
   return profiles;
 }

@@ -68,7 +68,7 @@ TEST(NotebookConsole, ResetsToEachProfileAndShowsItsState) {
 TEST(NotebookConsole, StateShowsTheFirmware) {
   ASSERT_EQ(Notebook(L"reset dynamic").exitCode, 0u);
   ConsoleRun state = Notebook(L"state");
-  EXPECT_NE(state.out.find("board          MK51 RA\n"), std::string::npos) << state.out;
+  EXPECT_NE(state.out.find("board          MK41 RA\n"), std::string::npos) << state.out;
   EXPECT_NE(state.out.find("OC type      4, DC type 3\n"), std::string::npos) << state.out;
   EXPECT_NE(state.out.find("capabilities 0x7c"), std::string::npos) << state.out;
   // A step set through the service shows as pending in another process.
