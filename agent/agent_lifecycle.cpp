@@ -2,6 +2,7 @@
 
 #include <objbase.h>
 
+#include "agent_overclock.h"
 #include "agent_state.h"
 #include "agent_window.h"
 #include "command_line.h"
@@ -71,6 +72,7 @@ void FinishInitialisation() {
   InitDelayedOverclock();
   kd::kAgentLog(L"oc type", a.ocType);
   kd::kAgentLog(L"dc type", a.dcType);
+  RefreshStepState();
   ResetOverclockSetting();
   int counts = 0;
   a.pstcSupported = a.firmware.Call(agent::kMethodProcessorLimit, kPstcQuery, &counts);

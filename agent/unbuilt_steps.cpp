@@ -17,7 +17,7 @@ void LaunchInUserSession() { NotBuilt(L"LaunchInUserSession"); }
 void StartSettingsLauncherThread() { NotBuilt(L"StartSettingsLauncherThread"); }
 void StartDeviceControlThread() { NotBuilt(L"StartDeviceControlThread"); }
 void DetectModelAndBootScheme() { NotBuilt(L"DetectModelAndBootScheme"); }
-void InitDelayedOverclock() { NotBuilt(L"InitDelayedOverclock"); }
+void RefreshStepState() { NotBuilt(L"RefreshStepState"); }
 void ResetOverclockSetting() { NotBuilt(L"ResetOverclockSetting"); }
 void RefreshProcessorLevelCounts() { NotBuilt(L"RefreshProcessorLevelCounts"); }
 void ApplyActiveModeOrProvision() { NotBuilt(L"ApplyActiveModeOrProvision"); }
@@ -27,6 +27,5 @@ void StartModeDetectionMonitoring() { NotBuilt(L"StartModeDetectionMonitoring");
 void ApplyModeZero() { NotBuilt(L"ApplyModeZero"); }
 void RemoveCustomPowerSettings() { NotBuilt(L"RemoveCustomPowerSettings"); }
 void EnableAllDevices() { NotBuilt(L"EnableAllDevices"); }
-void ReturnToNormalStep() { NotBuilt(L"ReturnToNormalStep"); }
 
 }  // namespace agent

@@ -13,7 +13,7 @@ void StartDeviceControlThread();     // Hubrix device states per mode
 
 // Finishing initialisation.
 void DetectModelAndBootScheme();
-void InitDelayedOverclock();  // CDelayOverclock::Init, overclock and downclock types, step state
+void RefreshStepState();  // the current overclock and downclock steps read back
 void ResetOverclockSetting();
 void RefreshProcessorLevelCounts();
 void ApplyActiveModeOrProvision();  // [Q5N] "INIT": detect the mode, or provision the schemes
@@ -25,8 +25,5 @@ void StartModeDetectionMonitoring();
 void ApplyModeZero();
 void RemoveCustomPowerSettings();
 void EnableAllDevices();
-
-// Shutdown.
-void ReturnToNormalStep();  // CDelayOverclock::SetOCStep(0) at once
 
 }  // namespace agent

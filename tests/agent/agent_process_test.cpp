@@ -177,8 +177,8 @@ TEST_F(RunningAgentTest, LogsWhenShowDMsgIsSetAndCopiesOcByHotKey) {
   ASSERT_TRUE(kd::reg::WriteDword(kd::reg::kOcByHotKey, 7));
   sim::debug_journal::Mark mark = sim::debug_journal::CurrentMark();
   ASSERT_NE(StartAgent(), nullptr);
-  for (const wchar_t* line : {L"Cellwarden: wWinMain", L"Cellwarden: InitInstance", L"Cellwarden: oc type, 0",
-                              L"Cellwarden: dc type, 0"}) {
+  for (const wchar_t* line : {L"Cellwarden: wWinMain", L"Cellwarden: InitInstance", L"Cellwarden: oc type, 2",
+                              L"Cellwarden: dc type, 2"}) {
     EXPECT_TRUE(sim::debug_journal::WaitFor(
         mark, [line](const sim::debug_journal::Line& l) { return l.text == line; }, kGenerous))
         << std::string(line, line + wcslen(line));
