@@ -14,11 +14,26 @@ namespace {
 constexpr wchar_t kPackageKey[] = L"SOFTWARE\\VELK\\KRV Package\\RAROVE2";
 constexpr wchar_t kVersionValue[] = L"RAROVE2";
 
+std::wstring InstalledVersion(HKEY key) {
+  wchar_t text[64];
+  DWORD size = sizeof(text) - sizeof(wchar_t);
+  DWORD type = 0;
+  if (::RegQueryValueExW(key, kVersionValue, nullptr, &type, reinterpret_cast<BYTE*>(text), &size) != ERROR_SUCCESS ||
+      type != REG_SZ) {
+    return L"";
+  }
+  text[size / sizeof(wchar_t)] = L'\0';
+  return text;
+}
+
+// Journalled only when the package changes, so a reset's journal starts
+// with the reset.
 void FollowProfile() {
   const std::wstring version = ReadMachineString(L"Osd", L"Version", L"");
   kd::UniqueHkey key;
   LONG rc = ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, kPackageKey, 0, nullptr, REG_OPTION_NON_VOLATILE,
-                              KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, key.put(), nullptr);
+                              KEY_QUERY_VALUE | KEY_SET_VALUE | KEY_WOW64_32KEY, nullptr, key.put(), nullptr);
+  if (rc == ERROR_SUCCESS && InstalledVersion(key.get()) == version) return;
   if (rc == ERROR_SUCCESS) {
     if (version.empty()) {
       rc = ::RegDeleteValueW(key.get(), kVersionValue);
