@@ -46,6 +46,8 @@ TEST(NoticeProgram, RecordsEveryCommandInTheWindowOfItsKind) {
     ASSERT_TRUE(osd.Start(outside::BuildPath(L"sim\\notebook\\RAROVE2.exe"), L""));
     HWND window = testsupport::WaitForWindow(c.className, c.title, kWindowTimeoutMs);
     ASSERT_NE(window, nullptr);
+    // Once it answers, the program has made all its windows.
+    ASSERT_TRUE(::SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kWindowTimeoutMs, nullptr));
     HWND child = ::GetDlgItem(window, 108);
     EXPECT_EQ(child != nullptr, c.child);
 
