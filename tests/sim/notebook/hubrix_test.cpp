@@ -55,6 +55,8 @@ TEST(Hubrix, SwitchesDevicesForEveryProcessAndJournalsTheEffect) {
   for (const auto& entry : sim::journal::ReadSince(mark)) offEffects += entry.component == L"device" ? 1 : 0;
   EXPECT_EQ(offEffects, 2);
 
+  EXPECT_NE(outside::Notebook(L"state").out.find("devices        0+ 3+ 4- 5+ 6+ 8+ 10-\n"), std::string::npos);
+
   EXPECT_NE(SetStatus(4, 1, 1), 0);
   ASSERT_NE(GetStatus(4, &on), 0);
   EXPECT_EQ(on, 1);
