@@ -21,8 +21,8 @@ extern "C" int GetCaps(unsigned long deviceId, int* kind) {
   const bool known = hubrix::ReadDevice(deviceId, &device) && device.present;
   if (known && kind) *kind = device.firmwareSwitched ? 0 : 1;
   const int result = known && kind ? 1 : 0;
-  sim::journal::Append(L"hubrix", L"GetCaps",
-                       Call(deviceId).Add(L"result", result).Add(L"kind", result ? (device.firmwareSwitched ? L"firmware" : L"software") : L"-"));
+  const wchar_t* kindName = !result ? L"-" : device.firmwareSwitched ? L"firmware" : L"software";
+  sim::journal::Append(L"hubrix", L"GetCaps", Call(deviceId).Add(L"result", result).Add(L"kind", kindName));
   return result;
 }
 
@@ -31,7 +31,8 @@ extern "C" int GetStatus(unsigned long deviceId, int* on) {
   const bool known = hubrix::ReadDevice(deviceId, &device) && device.present;
   if (on) *on = known && device.on ? 1 : 0;
   const int result = known && on ? 1 : 0;
-  sim::journal::Append(L"hubrix", L"GetStatus", Call(deviceId).Add(L"result", result).Add(L"on", result && device.on ? 1 : 0));
+  sim::journal::Append(L"hubrix", L"GetStatus",
+                       Call(deviceId).Add(L"result", result).Add(L"on", result && device.on ? 1 : 0));
   return result;
 }
 

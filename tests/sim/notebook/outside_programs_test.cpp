@@ -37,7 +37,8 @@ TEST(NoticeProgram, RecordsEveryCommandInTheWindowOfItsKind) {
     const wchar_t* title;
     bool child;
     const wchar_t* version;
-  } cases[] = {{L"default", L"CNewOsd", L"RAROVE2", true, L"7.0.3"}, {L"old-osd", L"KRVOSD", L"KRVOSD", false, L"<none>"}};
+  } cases[] = {{L"default", L"CNewOsd", L"RAROVE2", true, L"7.0.3"},
+               {L"old-osd", L"KRVOSD", L"KRVOSD", false, L"<none>"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(testing::Message() << std::string(c.className, c.className + ::lstrlenW(c.className)));
     ASSERT_TRUE(sim::ResetMachine(c.profile));
