@@ -84,6 +84,25 @@ const std::vector<ProfileValue>& DefaultProfileValues() {
       {L"Display", L"BrightnessLevels", 0, L"0 10 20 30 40 50 60 70 80 90 100"},
       {L"TaskScheduler", L"ConnectError", 0, nullptr},
       {L"Wmi", L"ConnectError", 0, nullptr},
+      // Devices behind the Hubrix library, bit n for device id n (0 card
+      // reader, 3 multimedia card reader, 4 camera, 5 ODD, 6 fingerprint, 8
+      // Bluetooth, 10 wireless): present, switched through the firmware
+      // rather than by software, on, and failing to switch.
+      {L"Devices", L"Present", 0x0579, nullptr},
+      {L"Devices", L"FirmwareSwitched", 0x0500, nullptr},
+      {L"Devices", L"On", 0x0579, nullptr},
+      {L"Devices", L"Stuck", 0, nullptr},
+      // One NVIDIA GPU beside the Intel one, its driver library installed;
+      // NotSupported is a bit mask of GPUs refusing performance-state calls.
+      {L"Gpu", L"LibraryPresent", 1, nullptr},
+      {L"Gpu", L"Count", 1, nullptr},
+      {L"Gpu", L"Names", 0, L"GeForce GT 540M"},
+      {L"Gpu", L"NotSupported", 0, nullptr},
+      {L"Gpu", L"InitializeStatus", 0, nullptr},
+      {L"Gpu", L"EnumStatus", 0, nullptr},
+      // The on-screen-notice program: "RAROVE2" (newer, versioned) or "KRVOSD".
+      {L"Osd", L"Kind", 0, L"RAROVE2"},
+      {L"Osd", L"Version", 0, L"7.0.3"},
   };
   return values;
 }
@@ -128,6 +147,18 @@ const std::vector<Profile>& Profiles() {
        {{L"Board", L"Product", 0, L"MK51 RA"}}},
       {L"no-wmi", L"Windows 7 notebook whose WMI service is disabled",
        {{L"Wmi", L"ConnectError", 0x80070422, nullptr}}},
+      // Devices, GPUs and the on-screen-notice program.
+      {L"few-devices", L"Notebook with only a camera and wireless", {{L"Devices", L"Present", 0x0410, nullptr},
+                                                                     {L"Devices", L"On", 0x0410, nullptr}}},
+      {L"two-gpus", L"Notebook with two NVIDIA GPUs", {{L"Gpu", L"Count", 2, nullptr},
+                                                       {L"Gpu", L"Names", 0, L"GeForce GTX 460M;GeForce GTX 460M"}}},
+      {L"no-gpu", L"Notebook with the NVIDIA driver library but no NVIDIA GPU", {{L"Gpu", L"Count", 0, nullptr}}},
+      {L"gpu-not-supported", L"Notebook whose NVIDIA GPU refuses performance-state changes",
+       {{L"Gpu", L"NotSupported", 1, nullptr}}},
+      {L"no-nvapi", L"Notebook without the NVIDIA driver library", {{L"Gpu", L"LibraryPresent", 0, nullptr},
+                                                                    {L"Gpu", L"Count", 0, nullptr}}},
+      {L"old-osd", L"Notebook with the older KRVOSD on-screen-notice program", {{L"Osd", L"Kind", 0, L"KRVOSD"},
+                                                                                {L"Osd", L"Version", 0, L""}}},
   };
   return profiles;
 }

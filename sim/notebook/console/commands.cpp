@@ -9,6 +9,13 @@ const std::vector<Command>& Commands() {
       {L"state", L"state", L"show the machine's state", &RunState},
       {L"journal", L"journal [--follow]", L"show the event journal; --follow keeps printing new events",
        &RunJournal},
+      {L"key", L"key mode|boost|graphics", L"press a firmware hot key (to the agent window)", &RunKey},
+      {L"hdmi", L"hdmi plug|unplug", L"plug or unplug an HDMI display", &RunHdmi},
+      {L"mains", L"mains plug|unplug", L"plug or unplug mains power", &RunMains},
+      {L"battery", L"battery <percent>|remove", L"set the battery's charge, or take it out", &RunBattery},
+      {L"sleep", L"sleep [--hibernate]", L"sleep (S1 or S3 as the policy allows) and resume", &RunSleep},
+      {L"restart", L"restart", L"end the session's programs, restart, log on", &RunRestart},
+      {L"shutdown", L"shutdown", L"end the session's programs, shut down, start, log on", &RunShutdown},
   };
   return commands;
 }

@@ -23,5 +23,12 @@ int RunReset(const Arguments& arguments);
 int RunProfiles(const Arguments& arguments);
 int RunState(const Arguments& arguments);
 int RunJournal(const Arguments& arguments);
+int RunKey(const Arguments& arguments);
+int RunHdmi(const Arguments& arguments);
+int RunMains(const Arguments& arguments);
+int RunBattery(const Arguments& arguments);
+int RunSleep(const Arguments& arguments);
+int RunRestart(const Arguments& arguments);
+int RunShutdown(const Arguments& arguments);
 
 }  // namespace notebook

@@ -32,6 +32,25 @@ std::wstring StepName(DWORD step) {
 
 std::wstring YesNo(bool value) { return value ? L"yes" : L"no"; }
 
+// Devices by id (+ on, - off), GPUs and the notice program.
+std::wstring OutsideState() {
+  const DWORD present = sim::ReadMachineDword(L"Devices", L"Present", 0);
+  const DWORD on = sim::ReadMachineDword(L"Devices", L"On", 0);
+  std::wstring devices;
+  for (DWORD id = 0; id < 12; ++id) {
+    if ((present >> id) & 1u) devices += L" " + std::to_wstring(id) + (((on >> id) & 1u) ? L"+" : L"-");
+  }
+  std::wstring text = L"devices       " + (devices.empty() ? std::wstring(L" none") : devices) + L"\n";
+  text += L"NVIDIA GPUs    ";
+  text += sim::ReadMachineDword(L"Gpu", L"LibraryPresent", 0)
+              ? std::to_wstring(sim::ReadMachineDword(L"Gpu", L"Count", 0)) + L" (" +
+                    sim::ReadMachineString(L"Gpu", L"Names", L"") + L")"
+              : std::wstring(L"no driver library");
+  text += L"\nnotices        " + sim::ReadMachineString(L"Osd", L"Kind", L"none") + L" " +
+          sim::ReadMachineString(L"Osd", L"Version", L"") + L"\n";
+  return text;
+}
+
 }  // namespace
 
 int RunReset(const Arguments& arguments) {
@@ -85,6 +104,7 @@ int RunState(const Arguments&) {
   }
   text += L"\n";
   text += L"  resume notes " + std::to_wstring(fw.resumeNotices) + L"\n";
+  text += OutsideState();
   Print(text);
   return 0;
 }

@@ -1,0 +1,26 @@
+// The end of the Windows session at a restart or shut-down, as Windows ends
+// it: each program's top-level windows are asked (WM_QUERYENDSESSION) and
+// told (WM_ENDSESSION), then the program is ended.
+//
+// Spared are Windows itself (programs from the Windows folder: Wine's
+// shell, services and driver host, which carry the machine) and this
+// process with those that started it (the person or test at the keyboard,
+// outside the notebook). Every other process of the prefix is one of the
+// session's programs.
+#pragma once
+
+#include <windows.h>
+
+namespace notebook {
+
+struct SessionEndResult {
+  int programs = 0;  // programs ended
+  int windows = 0;   // windows asked
+  int refused = 0;   // windows that answered FALSE to the query
+};
+
+// A program that refuses is ended anyway, as after the user chose to
+// restart regardless on Windows' "programs still need to close" screen.
+SessionEndResult EndSession();
+
+}  // namespace notebook
