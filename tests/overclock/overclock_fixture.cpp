@@ -39,6 +39,9 @@ void OverClockTest::TearDown() {
 
 void OverClockTest::Reset(const wchar_t* profile) {
   ASSERT_TRUE(sim::ResetMachine(profile));
+  // Without the notebook's GPU library: these tests are about the firmware
+  // steps; the GPU tests load their own library from beside them.
+  ASSERT_TRUE(sim::WriteMachineDword(L"Gpu", L"LibraryPresent", 0));
   Mark();
 }
 
