@@ -66,7 +66,12 @@ class RunningAgentTest : public AgentProcessTest {
   // the message loop.
   HWND StartAgent() {
     if (!m_agent.Start(AgentPath(), L"")) return nullptr;
-    return testsupport::WaitForWindow(kd::names::kAgentWindowClass, kd::names::kAgentWindowTitle, kGenerous);
+    HWND window = testsupport::WaitForWindow(kd::names::kAgentWindowClass, kd::names::kAgentWindowTitle, kGenerous);
+    // The window exists from the first step of start-up; it answers once the
+    // agent is in its message loop.
+    DWORD_PTR result = 0;
+    if (window && !SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kGenerous, &result)) return nullptr;
+    return window;
   }
 
   ChildProcess m_agent;
