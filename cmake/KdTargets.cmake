@@ -53,6 +53,17 @@ function(kd_add_deliverable name kind)
     set_target_properties(${name}_objects PROPERTIES POSITION_INDEPENDENT_CODE ON)
   endif()
 
+  # The sim image's own files, for the test that checks their imports.
+  set(image_dir "")
+  if(KD_SUBDIR)
+    set(image_dir "${KD_SUBDIR}/")
+  endif()
+  if(kind STREQUAL "DLL")
+    set_property(GLOBAL APPEND PROPERTY KD_SIM_IMAGE_FILES "${image_dir}${name}.dll")
+  elseif(NOT kind STREQUAL "RESOURCE_DLL")
+    set_property(GLOBAL APPEND PROPERTY KD_SIM_IMAGE_FILES "${image_dir}${name}.exe")
+  endif()
+
   foreach(flavour retail sim)
     set(t ${name}_${flavour})
     if(kind MATCHES "DLL$")
