@@ -1,6 +1,5 @@
-// The GPU's share of an OC step, with the test-only nvapi64.dll of this
-// folder beside the program (where the library looks first), until the
-// virtual notebook ships its own.
+// The GPU's share of an OC step, over the virtual notebook's nvapi64.dll
+// (found in the sim image) and the GPUs of its machine profile.
 #include <gtest/gtest.h>
 #include <windows.h>
 
@@ -11,109 +10,113 @@
 #include "over_clock.h"
 #include "overclock_fixture.h"
 #include "process_helpers.h"
-#include "unique_handle.h"
 
 namespace overclock_test {
 namespace {
 
-using ConfigureFn = void (*)(unsigned long gpuCount, int overclockStatus);
-using CallsFn = void (*)(char* buffer, int size);
-
-constexpr int kNotSupported = -104;
+// Performance-state calls as the driver journals them: function, arguments,
+// GPU and status.
+std::wstring Oc(int gpu, int enable, int status = 0) {
+  return L"GPU_EnableOverclockedPstates enable=" + std::to_wstring(enable) + L" gpu=" + std::to_wstring(gpu) +
+         L" status=" + std::to_wstring(status);
+}
+std::wstring Dynamic(int gpu, int enable) {
+  return L"GPU_EnableDynamicPstates enable=" + std::to_wstring(enable) + L" gpu=" + std::to_wstring(gpu) +
+         L" status=0";
+}
+std::wstring Limits(int gpu, int limit) {
+  return L"GPU_SetPstateClientLimits client=1 limit=" + std::to_wstring(limit) + L" gpu=" + std::to_wstring(gpu) +
+         L" status=0";
+}
 
 class GpuStepTest : public OverClockTest {
  protected:
-  void SetUp() override {
-    OverClockTest::SetUp();
-    // The same module the library binds: the one beside the program.
-    m_fake.reset(::LoadLibraryW(L"nvapi64.dll"));
-    ASSERT_TRUE(m_fake);
-    m_configure =
-        reinterpret_cast<ConfigureFn>(reinterpret_cast<void*>(::GetProcAddress(m_fake.get(), "FakeNvApiConfigure")));
-    m_calls = reinterpret_cast<CallsFn>(reinterpret_cast<void*>(::GetProcAddress(m_fake.get(), "FakeNvApiCalls")));
-    ASSERT_TRUE(m_configure && m_calls);
+  void ResetWithGpus(const wchar_t* profile) { Reset(profile, GpuLibrary::kAsProfiled); }
+
+  std::vector<std::wstring> PstateCalls() {
+    std::vector<std::wstring> calls;
+    for (const sim::journal::Entry& e : sim::journal::ReadSince(m_journalMark)) {
+      if (e.component == L"nvapi" && e.event.rfind(L"GPU_", 0) == 0 && e.event != L"GPU_GetFullName") {
+        calls.push_back(e.event + L" " + e.details);
+      }
+    }
+    return calls;
   }
 
-  std::string Calls() {
-    char buffer[2048] = {};
-    m_calls(buffer, sizeof(buffer));
-    return buffer;
+  int LineCount(const std::wstring& text) {
+    int count = 0;
+    for (const sim::debug_journal::Line& line : sim::debug_journal::ReadSince(m_debugMark)) {
+      if (line.text == text) ++count;
+    }
+    return count;
   }
-
-  kd::UniqueHmodule m_fake;
-  ConfigureFn m_configure = nullptr;
-  CallsFn m_calls = nullptr;
 };
 
 TEST_F(GpuStepTest, OcStepsDriveEveryGpuAndNormalTakesItBack) {
   struct Row {
     const char* what;
-    unsigned long gpus;
-    int overclockStatus;
+    const wchar_t* profile;
     unsigned long step;  // OC step asked of the library
-    const char* calls;
+    std::vector<std::wstring> calls;
     std::vector<std::wstring> lines;
   } rows[] = {
-      {"step 1",
-       2,
-       0,
+      {"step 1, one GPU",
+       sim::kDefaultProfile,
        1,
-       "oc 0 1;dynamic 0 0;limits 0 1 0;oc 1 1;dynamic 1 0;limits 1 1 0;",
+       {Oc(0, 1), Dynamic(0, 0), Limits(0, 0)},
+       {L"vantor DLL: GPU OC success 1", L"CVGAOC NV: NvAPI_GPU_SetPstateClientLimits success on GPU:, 0"}},
+      {"step 1, two GPUs",
+       L"two-gpus",
+       1,
+       {Oc(0, 1), Dynamic(0, 0), Limits(0, 0), Oc(1, 1), Dynamic(1, 0), Limits(1, 0)},
        {L"vantor DLL: GPU OC success 1", L"CVGAOC NV: NvAPI_GPU_EnableOverclockedPstates success on GPU:, 1",
         L"CVGAOC NV: NvAPI_GPU_SetPstateClientLimits success on GPU:, 0"}},
-      {"normal",
-       2,
+      {"normal, two GPUs",
+       L"two-gpus",
        0,
-       0,
-       "oc 0 0;dynamic 0 1;limits 0 1 1;oc 1 0;dynamic 1 1;limits 1 1 1;",
+       {Oc(0, 0), Dynamic(0, 1), Limits(0, 1), Oc(1, 0), Dynamic(1, 1), Limits(1, 1)},
        {L"vantor DLL: GPU OC success 0", L"CVGAOC NV: NvAPI_GPU_EnableDynamicPstates success on GPU:, 1"}},
       {"step 2 is the firmware's alone",
+       L"two-gpus",
        2,
-       0,
-       2,
-       "",
+       {},
        {L"CVGAOC NV: SetVGAOCStep dwStepIndex incorrect, 2", L"vantor DLL: GPU OC failed 2"}},
-      {"not supported stops at the first GPU",
-       2,
-       kNotSupported,
+      {"a GPU refusing stops at its first call",
+       L"gpu-not-supported",
        1,
-       "oc 0 1;",
+       {Oc(0, 1, -104)},
        {L"CVGAOC NV: Overclocking not supported on selected GPU, 0", L"vantor DLL: GPU OC failed 1"}},
       {"no GPU",
-       0,
-       0,
+       L"no-gpu",
        1,
-       "",
+       {},
        {L"CVGAOC NV: Physical GPU, 0", L"CVGAOC NV: No GUP found", L"vantor DLL: GPU OC failed 1"}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.what);
-    Reset(sim::kDefaultProfile);
-    m_configure(row.gpus, row.overclockStatus);
+    ResetWithGpus(row.profile);
     COverClock oc(m_window, kNotifyMessage);
     oc.SetOCStep(row.step, 1, 1);
-    EXPECT_EQ(Calls(), row.calls);
+    EXPECT_EQ(PstateCalls(), row.calls);
     for (const std::wstring& line : row.lines) EXPECT_TRUE(HasLine(line)) << std::string(line.begin(), line.end());
     // The firmware's step changes whatever the GPUs said.
-    EXPECT_EQ(StepWrites(), std::vector<int>{static_cast<int>(row.step + 1 > 1 ? row.step + 1 : 1)});
+    EXPECT_EQ(StepWrites(), std::vector<int>{static_cast<int>(row.step + 1)});
     EXPECT_EQ(oc.GetLastError(), 0u);
   }
 }
 
 TEST_F(GpuStepTest, GpusAreNamedAtInitialisation) {
-  m_configure(2, 0);
+  ResetWithGpus(L"two-gpus");
   COverClock oc(m_window, kNotifyMessage);
   EXPECT_TRUE(HasLine(L"CVGAOC NV: Physical GPU, 2"));
-  EXPECT_TRUE(HasLine(L"CVGAOC NV: Fake GPU 0"));
-  EXPECT_TRUE(HasLine(L"CVGAOC NV: Fake GPU 1"));
+  EXPECT_EQ(LineCount(L"CVGAOC NV: GeForce GTX 460M"), 2);
 }
 
 // Run in a process of its own (see below): the GPU object must not have
 // been initialised by an earlier object.
 TEST_F(GpuStepTest, DISABLED_FirstObjectOfTheProcess) {
   // No firmware steps: the OC step count is the GPU's alone.
-  Reset(L"no-overclock");
-  m_configure(1, 0);
+  ResetWithGpus(L"no-overclock");
   {
     COverClock first(m_window, kNotifyMessage);
     EXPECT_TRUE(HasLine(L"vantor DLL: GPU step: 0"));

@@ -37,11 +37,12 @@ void OverClockTest::TearDown() {
   kd::reg::DeleteValue(kd::reg::kShowDMsg);
 }
 
-void OverClockTest::Reset(const wchar_t* profile) {
+void OverClockTest::Reset(const wchar_t* profile, GpuLibrary gpu) {
   ASSERT_TRUE(sim::ResetMachine(profile));
-  // Without the notebook's GPU library: these tests are about the firmware
-  // steps; the GPU tests load their own library from beside them.
-  ASSERT_TRUE(sim::WriteMachineDword(L"Gpu", L"LibraryPresent", 0));
+  // The firmware steps alone, unless the GPU's share is what is tested.
+  if (gpu == GpuLibrary::kRemoved) {
+    ASSERT_TRUE(sim::WriteMachineDword(L"Gpu", L"LibraryPresent", 0));
+  }
   Mark();
 }
 

@@ -18,6 +18,9 @@ namespace overclock_test {
 // The agent's message id.
 inline constexpr UINT kNotifyMessage = WM_USER + 199;
 
+// Whether a reset keeps the notebook's GPU driver library.
+enum class GpuLibrary { kRemoved, kAsProfiled };
+
 struct Notification {
   WPARAM wParam;
   LPARAM lParam;
@@ -28,8 +31,9 @@ class OverClockTest : public ::testing::Test {
   void SetUp() override;
   void TearDown() override;
 
-  // A new machine of the profile, with its journals marked.
-  void Reset(const wchar_t* profile);
+  // A new machine of the profile, with its journals marked. The firmware
+  // tests run without the GPU library unless asked to keep it.
+  void Reset(const wchar_t* profile, GpuLibrary gpu = GpuLibrary::kRemoved);
   void SetFirmware(const wchar_t* name, DWORD value);
   void SetOnMains(bool onMains);
 
