@@ -16,6 +16,7 @@
 #include "registry_values.h"
 #include "removal.h"
 #include "resource.h"
+#include "device_control.h"
 #include "unbuilt_steps.h"
 
 namespace agent {

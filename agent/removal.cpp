@@ -8,6 +8,7 @@
 #include "mode_table.h"
 #include "power_guids.h"
 #include "registry_values.h"
+#include "device_control.h"
 #include "unbuilt_steps.h"
 #include "unique_handle.h"
 

@@ -15,7 +15,6 @@ void NotBuilt(const wchar_t* step) {
 
 void LaunchInUserSession() { NotBuilt(L"LaunchInUserSession"); }
 void StartSettingsLauncherThread() { NotBuilt(L"StartSettingsLauncherThread"); }
-void StartDeviceControlThread() { NotBuilt(L"StartDeviceControlThread"); }
 void DetectModelAndBootScheme() { NotBuilt(L"DetectModelAndBootScheme"); }
 void RefreshStepState() { NotBuilt(L"RefreshStepState"); }
 void ResetOverclockSetting() { NotBuilt(L"ResetOverclockSetting"); }
@@ -26,6 +25,5 @@ void SyncSwitchableGraphics() { NotBuilt(L"SyncSwitchableGraphics"); }
 void StartModeDetectionMonitoring() { NotBuilt(L"StartModeDetectionMonitoring"); }
 void ApplyModeZero() { NotBuilt(L"ApplyModeZero"); }
 void RemoveCustomPowerSettings() { NotBuilt(L"RemoveCustomPowerSettings"); }
-void EnableAllDevices() { NotBuilt(L"EnableAllDevices"); }
 
 }  // namespace agent

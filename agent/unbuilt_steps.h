@@ -9,7 +9,6 @@ namespace agent {
 // Instance initialisation.
 void LaunchInUserSession();          // "%s\\Cellwarden.exe -lid" in the console session
 void StartSettingsLauncherThread();  // waits on "FindingVista", starts the settings program
-void StartDeviceControlThread();     // Hubrix device states per mode
 
 // Finishing initialisation.
 void DetectModelAndBootScheme();
@@ -24,6 +23,5 @@ void StartModeDetectionMonitoring();
 // Removal ("-ul").
 void ApplyModeZero();
 void RemoveCustomPowerSettings();
-void EnableAllDevices();
 
 }  // namespace agent
