@@ -12,6 +12,7 @@
 #include "fatal_error.h"
 #include "object_names.h"
 #include "power_notifications.h"
+#include "processor_levels.h"
 #include "registered_messages.h"
 #include "registry_values.h"
 #include "removal.h"

@@ -18,7 +18,6 @@ void StartSettingsLauncherThread() { NotBuilt(L"StartSettingsLauncherThread"); }
 void DetectModelAndBootScheme() { NotBuilt(L"DetectModelAndBootScheme"); }
 void RefreshStepState() { NotBuilt(L"RefreshStepState"); }
 void ResetOverclockSetting() { NotBuilt(L"ResetOverclockSetting"); }
-void RefreshProcessorLevelCounts() { NotBuilt(L"RefreshProcessorLevelCounts"); }
 void ApplyActiveModeOrProvision() { NotBuilt(L"ApplyActiveModeOrProvision"); }
 void CreateCustomPowerSettings() { NotBuilt(L"CreateCustomPowerSettings"); }
 void SyncSwitchableGraphics() { NotBuilt(L"SyncSwitchableGraphics"); }

@@ -203,6 +203,52 @@ TEST_F(RunningAgentTest, SilentWithoutShowDMsgAndLeavesTheIniAloneWithoutOcByHot
   EXPECT_EQ(kd::config::ReadStringFrom(m_localConfig, L"Q5N", L"OCBYHKEY", L"absent"), L"absent");
 }
 
+TEST_F(RunningAgentTest, StartUpStoresTheFirmwaresLevelCountsAndTheLevelKeys) {
+  // Default notebook: 4 levels on battery, 6 on mains.
+  struct Case {
+    bool pstc;
+    const wchar_t* storedCounts;  // [Q5N] "DCCPU" and "ACCPU" before the start, or nullptr
+    const wchar_t* dc0;           // "DCCPU0" of each mode afterwards
+    const wchar_t* ac1;           // "ACCPU1" of each mode afterwards
+  };
+  const Case cases[] = {
+      {true, nullptr, L"4", L"3"},
+      {true, L"4", L"9", L"absent"},  // counts unchanged: keys left as they are
+      {false, nullptr, L"absent", L"absent"},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(sim::ResetMachine(sim::kDefaultProfile));
+    ASSERT_TRUE(sim::WriteMachineDword(L"Firmware", L"PstcSupported", c.pstc ? 1 : 0));
+    DeleteFileW(m_localConfig.c_str());
+    if (c.storedCounts) {
+      kd::config::WriteStringTo(m_localConfig, L"Q5N", L"DCCPU", c.storedCounts);
+      kd::config::WriteStringTo(m_localConfig, L"Q5N", L"ACCPU", L"6");
+      for (const wchar_t* section : {L"HIGHPERFORMANCE", L"ENTERTAINMENT", L"QUIETOFFICE", L"BATTERYSAVING"}) {
+        kd::config::WriteStringTo(m_localConfig, section, L"DCCPU0", L"9");
+      }
+    }
+    ChildProcess agent;
+    ASSERT_TRUE(agent.Start(AgentPath(), L""));
+    HWND window = testsupport::WaitForWindow(kd::names::kAgentWindowClass, kd::names::kAgentWindowTitle, kGenerous);
+    ASSERT_NE(window, nullptr);
+    DWORD_PTR answered = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kGenerous, &answered));
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(agent.WaitExit(kGenerous, nullptr));
+
+    for (const wchar_t* section : {L"HIGHPERFORMANCE", L"ENTERTAINMENT", L"QUIETOFFICE", L"BATTERYSAVING"}) {
+      EXPECT_EQ(kd::config::ReadStringFrom(m_localConfig, section, L"DCCPU0", L"absent"), c.dc0);
+      EXPECT_EQ(kd::config::ReadStringFrom(m_localConfig, section, L"ACCPU1", L"absent"), c.ac1);
+    }
+    if (c.pstc && !c.storedCounts) {
+      EXPECT_EQ(kd::config::ReadStringFrom(m_localConfig, L"Q5N", L"DCCPU", L""), L"4");
+      EXPECT_EQ(kd::config::ReadStringFrom(m_localConfig, L"Q5N", L"ACCPU", L""), L"6");
+      EXPECT_EQ(kd::config::ReadStringFrom(m_localConfig, L"BATTERYSAVING", L"DCCPU1", L""), L"2");
+      EXPECT_EQ(kd::config::ReadStringFrom(m_localConfig, L"QUIETOFFICE", L"ACCPU3", L""), L"1");
+    }
+  }
+}
+
 TEST_F(AgentProcessTest, RemovalDeletesTheSuiteSchemesAndRestoresTheBatteryMeter) {
   // A machine the suite was installed on: two mode schemes, the Boot
   // scheme, one battery-meter slot showing mode 2, one context-menu entry.
