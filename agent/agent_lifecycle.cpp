@@ -168,9 +168,7 @@ void Shutdown(ShutdownPath path) {
   // holds can fail to close.
   if (a.findingVista && !::CloseHandle(a.findingVista.release())) FatalError(L"CloseHandle(findingVista)");
 
-  const bool dynamicOverclock = a.ocType >= 1 && a.ocType <= 4;
-  const bool dynamicDownclock = a.dcType == 1 || a.dcType == 3 || a.dcType == 4 || a.dcType == 5;
-  if (!dynamicOverclock && !dynamicDownclock) ReturnToNormalStep();
+  if (!IsDynamicOverclock(a.ocType) && !IsDynamicDownclock(a.dcType)) ReturnToNormalStep();
   if (path == ShutdownPath::kNormal && a.comInitialised) ::CoUninitialize();
   ::ExitProcess(0);
 }

@@ -15,4 +15,15 @@ void InitDelayedOverclock();
 // Shutdown: the processor back to its normal step, at once.
 void ReturnToNormalStep();
 
+// At start-up, on suspend and at the end of the session: forgets the stored
+// overclock and downclock choices (unless a boot delay is configured) and
+// returns the processor to its normal step, unless a dynamic step type is in
+// force.
+void ResetOverclockSetting();
+
+// True for the overclock types 1 to 4 and the downclock types 1, 3, 4 and 5,
+// whose steps take effect only after a restart or a sleep.
+bool IsDynamicOverclock(int ocType);
+bool IsDynamicDownclock(int dcType);
+
 }  // namespace agent

@@ -17,7 +17,6 @@ void LaunchInUserSession() { NotBuilt(L"LaunchInUserSession"); }
 void StartSettingsLauncherThread() { NotBuilt(L"StartSettingsLauncherThread"); }
 void DetectModelAndBootScheme() { NotBuilt(L"DetectModelAndBootScheme"); }
 void RefreshStepState() { NotBuilt(L"RefreshStepState"); }
-void ResetOverclockSetting() { NotBuilt(L"ResetOverclockSetting"); }
 void ApplyActiveModeOrProvision() { NotBuilt(L"ApplyActiveModeOrProvision"); }
 void CreateCustomPowerSettings() { NotBuilt(L"CreateCustomPowerSettings"); }
 void SyncSwitchableGraphics() { NotBuilt(L"SyncSwitchableGraphics"); }

@@ -13,7 +13,6 @@ void StartSettingsLauncherThread();  // waits on "FindingVista", starts the sett
 // Finishing initialisation.
 void DetectModelAndBootScheme();
 void RefreshStepState();  // the current overclock and downclock steps read back
-void ResetOverclockSetting();
 void ApplyActiveModeOrProvision();  // [Q5N] "INIT": detect the mode, or provision the schemes
 void CreateCustomPowerSettings();
 void SyncSwitchableGraphics();

@@ -203,6 +203,20 @@ TEST_F(RunningAgentTest, SilentWithoutShowDMsgAndLeavesTheIniAloneWithoutOcByHot
   EXPECT_EQ(kd::config::ReadStringFrom(m_localConfig, L"Q5N", L"OCBYHKEY", L"absent"), L"absent");
 }
 
+// Polls the INI value until it reads as expected or the time-out passes.
+bool WaitForIni(const std::wstring& file, const wchar_t* section, const wchar_t* key, const wchar_t* expected) {
+  const ULONGLONG deadline = GetTickCount64() + kGenerous;
+  for (;;) {
+    if (kd::config::ReadStringFrom(file, section, key, L"absent") == expected) return true;
+    if (GetTickCount64() >= deadline) return false;
+    Sleep(50);
+  }
+}
+
+bool IsNormalStepRequest(const sim::journal::Entry& e) {
+  return e.component == L"kgfnex" && e.event == L"request" && e.Get(L"sub") == L"4" && e.Get(L"arg") == L"1";
+}
+
 TEST_F(RunningAgentTest, StartUpStoresTheFirmwaresLevelCountsAndTheLevelKeys) {
   // Default notebook: 4 levels on battery, 6 on mains.
   struct Case {
@@ -227,19 +241,31 @@ TEST_F(RunningAgentTest, StartUpStoresTheFirmwaresLevelCountsAndTheLevelKeys) {
         kd::config::WriteStringTo(m_localConfig, section, L"DCCPU0", L"9");
       }
     }
+    sim::journal::Mark mark = sim::journal::CurrentMark();
     ChildProcess agent;
     ASSERT_TRUE(agent.Start(AgentPath(), L""));
+    // The start-up probe asks for the counts, and the refresh again when
+    // the firmware has the method.
+    const size_t queries = c.pstc ? 2 : 1;
+    ASSERT_TRUE(sim::journal::WaitFor(
+        mark,
+        [&](const sim::journal::Entry&) {
+          size_t n = 0;
+          for (const sim::journal::Entry& e : sim::journal::ReadSince(mark)) {
+            n += e.component == L"krvacpi" && e.event == L"request" && e.Get(L"method") == L"PSTC";
+          }
+          return n >= queries;
+        },
+        kGenerous));
+    for (const wchar_t* section : {L"HIGHPERFORMANCE", L"ENTERTAINMENT", L"QUIETOFFICE", L"BATTERYSAVING"}) {
+      EXPECT_TRUE(WaitForIni(m_localConfig, section, L"DCCPU0", c.dc0)) << section;
+      EXPECT_TRUE(WaitForIni(m_localConfig, section, L"ACCPU1", c.ac1)) << section;
+    }
     HWND window = testsupport::WaitForWindow(kd::names::kAgentWindowClass, kd::names::kAgentWindowTitle, kGenerous);
     ASSERT_NE(window, nullptr);
-    DWORD_PTR answered = 0;
-    ASSERT_TRUE(SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kGenerous, &answered));
     PostMessageW(window, WM_CLOSE, 0, 0);
     ASSERT_TRUE(agent.WaitExit(kGenerous, nullptr));
 
-    for (const wchar_t* section : {L"HIGHPERFORMANCE", L"ENTERTAINMENT", L"QUIETOFFICE", L"BATTERYSAVING"}) {
-      EXPECT_EQ(kd::config::ReadStringFrom(m_localConfig, section, L"DCCPU0", L"absent"), c.dc0);
-      EXPECT_EQ(kd::config::ReadStringFrom(m_localConfig, section, L"ACCPU1", L"absent"), c.ac1);
-    }
     if (c.pstc && !c.storedCounts) {
       EXPECT_EQ(kd::config::ReadStringFrom(m_localConfig, L"Q5N", L"DCCPU", L""), L"4");
       EXPECT_EQ(kd::config::ReadStringFrom(m_localConfig, L"Q5N", L"ACCPU", L""), L"6");
@@ -247,6 +273,60 @@ TEST_F(RunningAgentTest, StartUpStoresTheFirmwaresLevelCountsAndTheLevelKeys) {
       EXPECT_EQ(kd::config::ReadStringFrom(m_localConfig, L"QUIETOFFICE", L"ACCPU3", L""), L"1");
     }
   }
+}
+
+TEST_F(RunningAgentTest, StartUpResetsStoredStepsUnlessTheyAreDynamicOrDelayed) {
+  ASSERT_TRUE(kd::reg::WriteDword(kd::reg::kShowDMsg, 1));
+  struct Case {
+    DWORD ocType;
+    bool bootDelay;
+    const wchar_t* storedAfter;  // HIGHPERFORMANCE "ACOVERCLOCK" and ENTERTAINMENT "DCDOWNCLOCK"
+    bool backToNormal;           // the firmware asked for the normal step
+  };
+  const Case cases[] = {
+      {0, false, L"0", true},   // steps that change at once
+      {0, true, L"2", true},    // a boot delay keeps the stored choices
+      {2, false, L"2", false},  // types 1 to 4 take effect later: left alone
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(sim::ResetMachine(sim::kDefaultProfile));
+    ASSERT_TRUE(sim::WriteMachineDword(L"Firmware", L"OcType", c.ocType));
+    ASSERT_TRUE(sim::WriteMachineDword(L"Firmware", L"DcType", 0));
+    ASSERT_TRUE(sim::WriteMachineDword(L"Firmware", L"Step", 3));  // overclock step 2 in force
+    if (c.bootDelay) {
+      ASSERT_TRUE(kd::reg::WriteDword(kd::reg::kBootDelay, 20));
+    } else {
+      kd::reg::DeleteValue(kd::reg::kBootDelay);
+    }
+    DeleteFileW(m_localConfig.c_str());
+    kd::config::WriteStringTo(m_localConfig, L"HIGHPERFORMANCE", L"ACOVERCLOCK", L"2");
+    kd::config::WriteStringTo(m_localConfig, L"ENTERTAINMENT", L"DCDOWNCLOCK", L"2");
+    sim::journal::Mark mark = sim::journal::CurrentMark();
+    sim::debug_journal::Mark debugMark = sim::debug_journal::CurrentMark();
+
+    ChildProcess agent;
+    ASSERT_TRUE(agent.Start(AgentPath(), L""));
+    // The step's own last effect, or its last line when it does nothing.
+    if (c.backToNormal) {
+      EXPECT_TRUE(sim::journal::WaitFor(mark, IsNormalStepRequest, kGenerous));
+    } else {
+      EXPECT_TRUE(sim::debug_journal::WaitFor(
+          debugMark,
+          [](const sim::debug_journal::Line& l) {
+            return l.text == L"Cellwarden: ResetOverclockSetting dynamic oc, don't reset";
+          },
+          kGenerous));
+      for (const sim::journal::Entry& e : sim::journal::ReadSince(mark)) EXPECT_FALSE(IsNormalStepRequest(e));
+    }
+    EXPECT_TRUE(WaitForIni(m_localConfig, L"HIGHPERFORMANCE", L"ACOVERCLOCK", c.storedAfter)) << c.ocType;
+    EXPECT_TRUE(WaitForIni(m_localConfig, L"ENTERTAINMENT", L"DCDOWNCLOCK", c.storedAfter)) << c.ocType;
+
+    HWND window = testsupport::WaitForWindow(kd::names::kAgentWindowClass, kd::names::kAgentWindowTitle, kGenerous);
+    ASSERT_NE(window, nullptr);
+    PostMessageW(window, WM_CLOSE, 0, 0);
+    ASSERT_TRUE(agent.WaitExit(kGenerous, nullptr));
+  }
+  kd::reg::DeleteValue(kd::reg::kBootDelay);
 }
 
 TEST_F(AgentProcessTest, RemovalDeletesTheSuiteSchemesAndRestoresTheBatteryMeter) {
