@@ -10,30 +10,25 @@
 
 namespace vantor {
 
-inline constexpr WORD kMainIdentify = 0xFFFF;
-inline constexpr WORD kMainSteps = 0x41;
-inline constexpr WORD kRequestLength = 0x1000;
+using kgfnex::kMainIdentify;
+using kgfnex::kMainSteps;
+using kgfnex::kRequestLength;
+using kgfnex::kSubCapabilities;
+using kgfnex::kSubSetStep;
+using kgfnex::kSubGetStep;
+using kgfnex::kSubGetTypes;
+using kgfnex::kSubResumeNotice;
+using kgfnex::kReturnCodeOffset;
+using kgfnex::kPayloadOffset;
+using kgfnex::kCodeUnsupported;
+using kgfnex::kCodeInvalidParameters;
 
-enum GenFuncSub : WORD {
-  kSubCapabilities = 3,
-  kSubSetStep = 4,
-  kSubGetStep = 7,
-  kSubGetTypes = 11,
-  kSubResumeNotice = 12,
-};
-
-// Buffer layout.
-inline constexpr size_t kReturnCodeOffset = 7;
-inline constexpr size_t kPayloadOffset = 8;
+// Where the replies carry their values.
 inline constexpr size_t kTestByteOffset = 12;
 inline constexpr size_t kCapabilityOffset = 16;
 inline constexpr size_t kStaticBitsOffset = 17;
 inline constexpr size_t kOcTypeOffset = 8;
 inline constexpr size_t kDcTypeOffset = 9;
-
-// Return codes of a refused request.
-inline constexpr BYTE kCodeUnsupported = 0x10;
-inline constexpr BYTE kCodeInvalidParameters = 0x11;
 
 using RequestBuffer = BYTE[kKgfnexBufferSize];
 

@@ -27,3 +27,30 @@ struct IKGFNEX : public IUnknown {
 };
 
 __CRT_UUID_DECL(IKGFNEX, 0x8B236864, 0xADDF, 0x4C82, 0xBA, 0x22, 0xF3, 0xC1, 0xF5, 0x72, 0x8E, 0x43)
+
+// The request buffer, as both the callers and the firmware lay it out.
+namespace kgfnex {
+
+inline constexpr WORD kMainIdentify = 0xFFFF;
+inline constexpr WORD kMainSteps = 0x41;
+inline constexpr WORD kRequestLength = 0x1000;
+
+enum Sub : WORD {
+  kSubCapabilities = 3,
+  kSubSetStep = 4,
+  kSubGetStep = 7,
+  kSubGetTypes = 11,
+  kSubResumeNotice = 12,
+};
+
+inline constexpr size_t kMainOffset = 0;
+inline constexpr size_t kSubOffset = 2;
+inline constexpr size_t kLengthOffset = 4;
+inline constexpr size_t kReturnCodeOffset = 7;
+inline constexpr size_t kPayloadOffset = 8;
+
+// Return codes of a refused request, at kReturnCodeOffset.
+inline constexpr BYTE kCodeUnsupported = 0x10;
+inline constexpr BYTE kCodeInvalidParameters = 0x11;
+
+}  // namespace kgfnex

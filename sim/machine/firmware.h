@@ -13,30 +13,27 @@
 #include <string>
 
 #include "firmware_values.h"
+#include "ikgfnex.h"
 
 namespace sim::firmware {
 
-// Generic-function request buffer.
-inline constexpr size_t kRequestSize = 4096;
-inline constexpr size_t kMainOffset = 0;
-inline constexpr size_t kSubOffset = 2;
-inline constexpr size_t kLengthOffset = 4;
-inline constexpr size_t kReturnCodeOffset = 7;
-inline constexpr size_t kPayloadOffset = 8;
-inline constexpr WORD kIdentifyMain = 0xFFFF;
-inline constexpr WORD kStepMain = 0x41;
-
-enum Sub : WORD {
-  kSubCapabilities = 3,
-  kSubSetStep = 4,
-  kSubGetStep = 7,
-  kSubGetTypes = 11,
-  kSubResumeNotice = 12,
-};
-
-// Return codes in a failed reply.
-inline constexpr BYTE kCodeUnsupported = 0x10;
-inline constexpr BYTE kCodeInvalidParameters = 0x11;
+// Generic-function request buffer, as the maker's interface lays it out.
+inline constexpr size_t kRequestSize = kKgfnexBufferSize;
+using kgfnex::kMainOffset;
+using kgfnex::kSubOffset;
+using kgfnex::kLengthOffset;
+using kgfnex::kReturnCodeOffset;
+using kgfnex::kPayloadOffset;
+inline constexpr WORD kIdentifyMain = kgfnex::kMainIdentify;
+inline constexpr WORD kStepMain = kgfnex::kMainSteps;
+using Sub = kgfnex::Sub;
+using kgfnex::kSubCapabilities;
+using kgfnex::kSubSetStep;
+using kgfnex::kSubGetStep;
+using kgfnex::kSubGetTypes;
+using kgfnex::kSubResumeNotice;
+using kgfnex::kCodeUnsupported;
+using kgfnex::kCodeInvalidParameters;
 
 // Status of a request the firmware did not carry out.
 inline constexpr DWORD kStatusFailed = 1;
