@@ -2,6 +2,7 @@
 
 #include <objbase.h>
 
+#include "active_scheme.h"
 #include "agent_overclock.h"
 #include "agent_state.h"
 #include "agent_window.h"
@@ -10,12 +11,16 @@
 #include "debug_log.h"
 #include "everyone_security.h"
 #include "fatal_error.h"
+#include "mode_application.h"
+#include "mode_state.h"
+#include "mode_table.h"
 #include "object_names.h"
 #include "power_notifications.h"
 #include "processor_levels.h"
 #include "registered_messages.h"
 #include "registry_values.h"
 #include "removal.h"
+#include "scheme_provisioning.h"
 #include "resource.h"
 #include "device_control.h"
 #include "unbuilt_steps.h"
@@ -63,6 +68,20 @@ void CopyOcByHotKeyToConfig() {
   Agent().hotKeyResetsOverclock = *value != 0;
   kd::config::WriteString(kd::config::kGeneralSection, kd::config::kKeyOcByHotKey,
                           Agent().hotKeyResetsOverclock ? L"1" : L"0");
+}
+
+constexpr int kInitProvisioned = 1;
+
+// The configuration was provisioned: the mode whose scheme Windows has
+// active is applied again. Otherwise the schemes are made now.
+void ApplyActiveModeOrProvision() {
+  if (kd::config::ReadInt(kd::config::kGeneralSection, kd::config::kKeyInit, 0) != kInitProvisioned) {
+    ProvisionSchemes();
+    return;
+  }
+  const int mode = ActiveSuiteMode();
+  SetCurrentMode(mode);
+  if (mode != kd::modes::kModeNone) ApplyMode(mode, ApplyCaller::kStartUp);
 }
 
 void FinishInitialisation() {

@@ -38,6 +38,8 @@ struct AgentState {
   int ocType = 0;
   int dcType = 0;
   bool comInitialised = false;
+  // [Q5N] "INIT" was 2 at this start: the custom settings start from scratch.
+  bool firstProvisioning = false;
 };
 
 AgentState& Agent();

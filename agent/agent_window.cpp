@@ -1,6 +1,8 @@
 #include "agent_window.h"
 
 #include "agent_lifecycle.h"
+#include "command_handlers.h"
+#include "power_event_handlers.h"
 #include "resource.h"
 
 namespace agent {
@@ -42,12 +44,27 @@ LRESULT CALLBACK AgentWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
 
 LRESULT AgentWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   switch (message) {
+    case WM_COMMAND:
+      if (HandleCommand(m_hwnd, wParam, lParam)) return 0;
+      break;
+    case WM_TIMER:
+      if (wParam == kLightTimer) {
+        OnLightTimer(m_hwnd);
+        return 0;
+      }
+      break;
+    case WM_POWERBROADCAST:
+      return HandlePowerBroadcast(wParam, lParam);
+    case WM_ENDSESSION:
+      OnEndSession(wParam != FALSE);
+      return 0;
     case WM_DESTROY:
       OnDestroy();
       return 0;
     default:
-      return ::DefWindowProcW(m_hwnd, message, wParam, lParam);
+      break;
   }
+  return ::DefWindowProcW(m_hwnd, message, wParam, lParam);
 }
 
 void AgentWindow::OnDestroy() { Shutdown(ShutdownPath::kNormal); }

@@ -6,6 +6,9 @@
 
 namespace agent {
 
+// The notification icon of the agent window that carries its balloons.
+inline constexpr UINT kBalloonIconId = 107;
+
 class AgentWindow {
  public:
   // Registers the class named by string 109 with icons 107 and 108.

@@ -6,6 +6,7 @@
 #include "hubrix.h"
 #include "mode_state.h"
 #include "mode_table.h"
+#include "power_source.h"
 
 namespace agent {
 namespace {
@@ -14,11 +15,6 @@ constexpr DWORD kWaitSliceMs = 100;
 constexpr int kDeviceOn = 1;
 constexpr int kDeviceOff = 0;
 constexpr int kSetStatusFlags = 1;
-
-bool OnMains() {
-  SYSTEM_POWER_STATUS status{};
-  return ::GetSystemPowerStatus(&status) && status.ACLineStatus == 1;
-}
 
 // The library can switch the device itself; otherwise the firmware does.
 bool LibrarySwitches(unsigned long id) {

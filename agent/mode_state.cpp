@@ -1,18 +1,14 @@
 #include "mode_state.h"
 
-#include <atomic>
-
-#include "mode_table.h"
-
 namespace agent {
-namespace {
 
-std::atomic<int> g_currentMode{kd::modes::kModeNone};
+ModeState& Modes() {
+  static ModeState state;
+  return state;
+}
 
-}  // namespace
+int CurrentMode() { return Modes().current; }
 
-int CurrentMode() { return g_currentMode; }
-
-void SetCurrentMode(int mode) { g_currentMode = mode; }
+void SetCurrentMode(int mode) { Modes().current = mode; }
 
 }  // namespace agent

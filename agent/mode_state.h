@@ -1,8 +1,32 @@
-// The agent's current mode (0 to 4), shared by the window thread, the
-// delayed-apply thread and the device-control thread.
+// The agent's mode state, shared as plain values by the window thread, the
+// delayed-apply thread and the device-control thread. They synchronise only
+// through the mode-switch lock around an application.
 #pragma once
 
+#include <atomic>
+
 namespace agent {
+
+struct ModeState {
+  std::atomic<int> current{0};      // the mode the agent considers active
+  std::atomic<int> requested{0};    // the mode last asked for; the mode key cycles from it
+  std::atomic<int> lastApplied{0};  // the mode of the last (re-)application
+  // The Windows scheme to return to when mode 0 is applied: 1 High
+  // performance, 2 Power saver, anything else Balanced.
+  std::atomic<int> rememberedWindowsScheme{0};
+  // The user asked for this application: its step is applied at once.
+  std::atomic<bool> explicitRequest{false};
+  std::atomic<bool> firstApplication{true};
+  // Mode 1 was entered by the boost key; the notice then says so.
+  std::atomic<bool> boostFlag{false};
+  // Mode 1 was entered because an HDMI display was plugged in.
+  std::atomic<bool> hdmiOverride{false};
+  // For the dynamic step types: 1 on, 2 off.
+  std::atomic<int> boostState{2};
+  std::atomic<int> quoviState{2};
+};
+
+ModeState& Modes();
 
 int CurrentMode();
 void SetCurrentMode(int mode);

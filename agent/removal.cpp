@@ -5,6 +5,7 @@
 #include <string>
 
 #include "guid_text.h"
+#include "mode_application.h"
 #include "mode_table.h"
 #include "power_guids.h"
 #include "registry_values.h"
@@ -55,7 +56,7 @@ bool DeleteSchemeAndFlyoutSlots(const GUID& scheme) {
 }
 
 void RemoveSuiteTraces() {
-  ApplyModeZero();
+  ApplyMode(kd::modes::kModeNone, ApplyCaller::kRemoval);
   for (int mode = kd::modes::kModeHighPerformance; mode <= kd::modes::kModeBatterySaving; ++mode) {
     DeleteSchemeAndFlyoutSlots(kd::modes::FindMode(mode)->scheme);
   }

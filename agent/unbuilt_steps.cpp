@@ -16,12 +16,16 @@ void NotBuilt(const wchar_t* step) {
 void LaunchInUserSession() { NotBuilt(L"LaunchInUserSession"); }
 void StartSettingsLauncherThread() { NotBuilt(L"StartSettingsLauncherThread"); }
 void DetectModelAndBootScheme() { NotBuilt(L"DetectModelAndBootScheme"); }
-void RefreshStepState() { NotBuilt(L"RefreshStepState"); }
-void ApplyActiveModeOrProvision() { NotBuilt(L"ApplyActiveModeOrProvision"); }
 void CreateCustomPowerSettings() { NotBuilt(L"CreateCustomPowerSettings"); }
 void SyncSwitchableGraphics() { NotBuilt(L"SyncSwitchableGraphics"); }
 void StartModeDetectionMonitoring() { NotBuilt(L"StartModeDetectionMonitoring"); }
-void ApplyModeZero() { NotBuilt(L"ApplyModeZero"); }
+void RegisterBatteryMeterContextMenu() { NotBuilt(L"RegisterBatteryMeterContextMenu"); }
+void OfferToCustomSettings(const POWERBROADCAST_SETTING&) { NotBuilt(L"OfferToCustomSettings"); }
+bool IsBatterySavingDesktopBusy() {
+  NotBuilt(L"IsBatterySavingDesktopBusy");
+  return false;
+}
+void RestoreS3SleepPolicy() { NotBuilt(L"RestoreS3SleepPolicy"); }
 void RemoveCustomPowerSettings() { NotBuilt(L"RemoveCustomPowerSettings"); }
 
 }  // namespace agent

@@ -4,6 +4,8 @@
 // replace these definitions.
 #pragma once
 
+#include <windows.h>
+
 namespace agent {
 
 // Instance initialisation.
@@ -12,14 +14,19 @@ void StartSettingsLauncherThread();  // waits on "FindingVista", starts the sett
 
 // Finishing initialisation.
 void DetectModelAndBootScheme();
-void RefreshStepState();  // the current overclock and downclock steps read back
-void ApplyActiveModeOrProvision();  // [Q5N] "INIT": detect the mode, or provision the schemes
 void CreateCustomPowerSettings();
 void SyncSwitchableGraphics();
 void StartModeDetectionMonitoring();
 
+// Provisioning on the first install.
+void RegisterBatteryMeterContextMenu();
+
+// Power events.
+void OfferToCustomSettings(const POWERBROADCAST_SETTING& setting);
+bool IsBatterySavingDesktopBusy();  // false until the desktop unit exists
+void RestoreS3SleepPolicy();
+
 // Removal ("-ul").
-void ApplyModeZero();
 void RemoveCustomPowerSettings();
 
 }  // namespace agent

@@ -79,8 +79,9 @@ std::optional<std::wstring> ReadString(const Value& value, DWORD maxBytes) {
   return std::wstring(text, chars);
 }
 
-bool WriteString(const Value& value, const std::wstring& data, DWORD type) {
-  return SetValue(value, type, data.c_str(), static_cast<DWORD>((data.size() + 1) * sizeof(wchar_t)));
+bool WriteString(const Value& value, const std::wstring& data, DWORD type, Terminator terminator) {
+  const size_t chars = data.size() + (terminator == Terminator::kInclude ? 1 : 0);
+  return SetValue(value, type, data.c_str(), static_cast<DWORD>(chars * sizeof(wchar_t)));
 }
 
 std::optional<std::vector<BYTE>> ReadBinary(const Value& value, DWORD size) {

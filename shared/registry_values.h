@@ -68,7 +68,11 @@ bool DeleteValue(const Value& value);
 
 // REG_SZ / REG_EXPAND_SZ values, at most maxBytes of data read.
 std::optional<std::wstring> ReadString(const Value& value, DWORD maxBytes = 1024);
-bool WriteString(const Value& value, const std::wstring& data, DWORD type = REG_SZ);
+// Some readers (the battery meter's slots) expect the text without its
+// terminating zero.
+enum class Terminator { kInclude, kOmit };
+bool WriteString(const Value& value, const std::wstring& data, DWORD type = REG_SZ,
+                 Terminator terminator = Terminator::kInclude);
 
 // REG_BINARY values of a known size; absent if the stored size differs.
 std::optional<std::vector<BYTE>> ReadBinary(const Value& value, DWORD size);

@@ -1,0 +1,21 @@
+// The delayed-apply thread: a mode chosen with a hot key is applied 2 s
+// after the last press, so only the last mode of a quick series reaches
+// the machine.
+#pragma once
+
+namespace agent {
+
+enum class ApplyTiming { kWait, kDontWait };
+
+// Starts a thread that applies the current mode (caller tag 1) when the
+// "WaitableTimer" fires: after 2 s, or at once.
+void StartDelayedApply(ApplyTiming timing);
+
+// Stops a thread still waiting: cooperative within 100 ms, terminated after
+// 200 ms. Nothing when no thread was started.
+void CancelDelayedApply();
+
+// A delayed application is being made right now.
+bool IsDelayedApplyInProgress();
+
+}  // namespace agent
