@@ -19,6 +19,23 @@ function(kd_place target dir)
     RUNTIME_OUTPUT_DIRECTORY ${dir}
     LIBRARY_OUTPUT_DIRECTORY ${dir}
     ARCHIVE_OUTPUT_DIRECTORY ${dir}/lib)
+  kd_split_debug(${target})
+endfunction()
+
+# Moves a linked image's debug information into <image>.debug beside it,
+# linked by .gnu_debuglink. The image stays as lean as one that ships: the
+# loader (Wine copies images whose sections are not page-aligned in the file)
+# would otherwise bring megabytes of DWARF into every process's memory.
+function(kd_split_debug target)
+  get_target_property(type ${target} TYPE)
+  if(NOT type MATCHES "^(EXECUTABLE|SHARED_LIBRARY|MODULE_LIBRARY)$")
+    return()
+  endif()
+  add_custom_command(TARGET ${target} POST_BUILD
+    COMMAND ${CMAKE_OBJCOPY} --only-keep-debug $<TARGET_FILE:${target}> $<TARGET_FILE:${target}>.debug
+    COMMAND ${CMAKE_OBJCOPY} --strip-debug --add-gnu-debuglink=$<TARGET_FILE:${target}>.debug
+            $<TARGET_FILE:${target}>
+    VERBATIM)
 endfunction()
 
 # Links the simulated platform's import library so that it stands before
