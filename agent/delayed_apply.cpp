@@ -33,8 +33,8 @@ bool WaitForTimer(HANDLE timer) {
 
 DWORD WINAPI DelayedApplyThread(void* parameter) {
   const auto timing = static_cast<ApplyTiming>(reinterpret_cast<INT_PTR>(parameter));
-  HANDLE timer = ::CreateWaitableTimerW(nullptr, TRUE, kd::names::kModeDelayTimer);
-  if (timer == nullptr) FatalError(L"CreateWaitableTimer");
+  kd::UniqueHandle timer(::CreateWaitableTimerW(nullptr, TRUE, kd::names::kModeDelayTimer));
+  if (!timer) FatalError(L"CreateWaitableTimer");
   LARGE_INTEGER due{};
   if (timing == ApplyTiming::kWait) {
     kd::kAgentLog(L"wait 2 seconds");
@@ -42,15 +42,14 @@ DWORD WINAPI DelayedApplyThread(void* parameter) {
   } else {
     kd::kAgentLog(L"don't wait");
   }
-  if (!::SetWaitableTimer(timer, &due, 0, nullptr, nullptr, FALSE)) FatalError(L"SetWaitableTimer");
-  if (WaitForTimer(timer)) {
+  if (!::SetWaitableTimer(timer.get(), &due, 0, nullptr, nullptr, FALSE)) FatalError(L"SetWaitableTimer");
+  if (WaitForTimer(timer.get())) {
     g_inProgress = true;
     Modes().explicitRequest = true;
     ApplyMode(Modes().current, ApplyCaller::kDelayedApply);
-    WaitForTimer(timer);
+    WaitForTimer(timer.get());
     g_inProgress = false;
   }
-  ::CloseHandle(timer);
   return 0;
 }
 
@@ -64,8 +63,10 @@ void StartDelayedApply(ApplyTiming timing) {
 void CancelDelayedApply() {
   if (!g_thread) return;
   g_cancel = true;
-  if (HANDLE timer = ::OpenWaitableTimerW(TIMER_MODIFY_STATE, FALSE, kd::names::kModeDelayTimer)) {
-    if (::CancelWaitableTimer(timer) && !::CloseHandle(timer)) FatalError(L"CloseHandle(hWaitableTimer)");
+  kd::UniqueHandle timer(::OpenWaitableTimerW(TIMER_MODIFY_STATE, FALSE, kd::names::kModeDelayTimer));
+  if (timer && ::CancelWaitableTimer(timer.get())) {
+    // A failing close is fatal here.
+    if (!::CloseHandle(timer.release())) FatalError(L"CloseHandle(hWaitableTimer)");
   }
   if (::WaitForSingleObject(g_thread.get(), kCancelGraceMs) == WAIT_TIMEOUT) {
     ::TerminateThread(g_thread.get(), 0);
