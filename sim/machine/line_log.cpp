@@ -2,6 +2,7 @@
 
 #include <cwchar>
 
+#include "append_lock.h"
 #include "unique_handle.h"
 
 namespace sim {
@@ -121,10 +122,17 @@ void LineLog::Append(const std::wstring& rest) const {
                                    L"\t" + rest + L"\n");
   FileLock lock(m_mutexName);
   ::CreateDirectoryW(kDirectory, nullptr);
-  kd::UniqueHandle file = OpenFile(m_path, FILE_APPEND_DATA, OPEN_ALWAYS);
+  kd::UniqueHandle file = OpenFile(m_path, FILE_APPEND_DATA | SYNCHRONIZE, OPEN_ALWAYS);
   if (!file) return;
+  // The named mutex keeps out the other programs' appends and clears; the
+  // file lock the firmware driver's appends, which cannot take the mutex.
+  OVERLAPPED range = {};
+  range.Offset = SIM_APPEND_LOCK_OFFSET_LOW;
+  range.OffsetHigh = SIM_APPEND_LOCK_OFFSET_HIGH;
+  const bool locked = ::LockFileEx(file.get(), LOCKFILE_EXCLUSIVE_LOCK, 0, SIM_APPEND_LOCK_LENGTH, 0, &range);
   DWORD written = 0;
   ::WriteFile(file.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+  if (locked) ::UnlockFileEx(file.get(), 0, SIM_APPEND_LOCK_LENGTH, 0, &range);
 }
 
 LineLog::Mark LineLog::CurrentMark() const {

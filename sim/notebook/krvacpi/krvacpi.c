@@ -4,8 +4,9 @@
  * the virtual notebook's: its values live in the machine state in the
  * registry (sim/machine/firmware_values.h), and every request and effect
  * is appended to the notebook's journal. */
-#include <ntddk.h>
+#include <ntifs.h>
 
+#include "append_lock.h"
 #include "firmware_values.h"
 
 /* The 64-bit headers read the time from the shared user page, which a
@@ -158,14 +159,17 @@ static void BeginLine(LINE* line, const char* component, const char* event) {
   PutText(line, "\t");
 }
 
-/* Appends the line; each line is one append-only write, which keeps lines
- * of different writers whole. */
+/* Appends the line under the journal writers' file lock (append_lock.h),
+ * which keeps lines of different writers whole. */
 static void EndLine(LINE* line) {
   UNICODE_STRING path;
   OBJECT_ATTRIBUTES attributes;
   IO_STATUS_BLOCK io;
   HANDLE file;
   LARGE_INTEGER end;
+  LARGE_INTEGER lockOffset;
+  LARGE_INTEGER lockLength;
+  NTSTATUS locked;
   line->text[line->length++] = '\n';
 
   RtlInitUnicodeString(&path, L"\\??\\C:\\VirtualNotebook");
@@ -182,9 +186,14 @@ static void EndLine(LINE* line) {
                                FILE_NON_DIRECTORY_FILE | FILE_SYNCHRONOUS_IO_NONALERT, NULL, 0))) {
     return;
   }
+  lockOffset.HighPart = (LONG)SIM_APPEND_LOCK_OFFSET_HIGH;
+  lockOffset.LowPart = SIM_APPEND_LOCK_OFFSET_LOW;
+  lockLength.QuadPart = SIM_APPEND_LOCK_LENGTH;
+  locked = ZwLockFile(file, NULL, NULL, NULL, &io, &lockOffset, &lockLength, 0, FALSE, TRUE);
   end.HighPart = -1;
   end.LowPart = FILE_WRITE_TO_END_OF_FILE;
   ZwWriteFile(file, NULL, NULL, NULL, &io, line->text, line->length, &end, NULL);
+  if (NT_SUCCESS(locked)) ZwUnlockFile(file, &io, &lockOffset, &lockLength, 0);
   ZwClose(file);
 }
 
