@@ -451,8 +451,9 @@ TEST_F(ModeApplicationTest, ThreeQuickModeKeysShowEachNoticeAndApplyOnlyTheLast)
 
   std::vector<std::wstring> codes;
   for (const Entry& e : sim::journal::ReadSince(mark)) {
-    if (e.component == L"osd" && e.event == L"command" && e.Get(L"notice") == L"mode" && e.Get(L"child") == L"1") {
+    if (e.component == L"osd" && e.event == L"command" && e.Get(L"notice") == L"mode") {
       codes.push_back(e.Get(L"code"));
+      EXPECT_EQ(e.Get(L"child"), L"1");
     }
   }
   // Modes 2 and 3 plainly, mode 4 with its stored step.
