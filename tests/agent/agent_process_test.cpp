@@ -8,6 +8,7 @@
 
 #include <string>
 
+#include "agent_fixture.h"
 #include "config_file.h"
 #include "debug_journal.h"
 #include "guid_text.h"
@@ -23,9 +24,11 @@ namespace {
 
 using testsupport::ChildProcess;
 
-constexpr DWORD kGenerous = 30000;
-
-std::wstring AgentPath() { return testsupport::BuildDirectory() + L"\\sim\\Cellwarden.exe"; }
+using agenttest::AgentPath;
+using agenttest::AgentProcessTest;
+using agenttest::kGenerous;
+using agenttest::RunningAgentTest;
+using agenttest::WaitForIni;
 
 // Closes a message box by pressing its OK button, as a user would.
 bool CloseMessageBox(const wchar_t* caption) {
@@ -34,49 +37,6 @@ bool CloseMessageBox(const wchar_t* caption) {
   ::PostMessageW(box, WM_COMMAND, IDOK, 0);
   return testsupport::WaitForNoWindow(L"#32770", caption, kGenerous);
 }
-
-class AgentProcessTest : public ::testing::Test {
- protected:
-  void SetUp() override { ASSERT_TRUE(sim::ResetMachine(m_profile)); }
-  const wchar_t* m_profile = sim::kDefaultProfile;
-};
-
-// The agent running on a notebook with its driver; ended by the test.
-class RunningAgentTest : public AgentProcessTest {
- protected:
-  void SetUp() override {
-    AgentProcessTest::SetUp();
-    // The agent uses the file beside it while the all-users file says
-    // nothing was provisioned.
-    DeleteFileW(kd::config::PrimaryConfigPath().c_str());
-    m_localConfig = testsupport::BuildDirectory() + L"\\sim\\Q5N.INI";
-    DeleteFileW(m_localConfig.c_str());
-  }
-  void TearDown() override {
-    if (m_agent.IsRunning()) {
-      HWND window = FindWindowW(kd::names::kAgentWindowClass, kd::names::kAgentWindowTitle);
-      if (window) PostMessageW(window, WM_CLOSE, 0, 0);
-      m_agent.WaitExit(kGenerous, nullptr);
-    }
-    kd::reg::DeleteValue(kd::reg::kShowDMsg);
-    kd::reg::DeleteValue(kd::reg::kOcByHotKey);
-    DeleteFileW(m_localConfig.c_str());
-  }
-  // Starts the agent and waits for its window: start-up has then reached
-  // the message loop.
-  HWND StartAgent() {
-    if (!m_agent.Start(AgentPath(), L"")) return nullptr;
-    HWND window = testsupport::WaitForWindow(kd::names::kAgentWindowClass, kd::names::kAgentWindowTitle, kGenerous);
-    // The window exists from the first step of start-up; it answers once the
-    // agent is in its message loop.
-    DWORD_PTR result = 0;
-    if (window && !SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kGenerous, &result)) return nullptr;
-    return window;
-  }
-
-  ChildProcess m_agent;
-  std::wstring m_localConfig;
-};
 
 TEST_F(RunningAgentTest, StartsToItsMessageLoopAndTalksToTheFirmware) {
   sim::journal::Mark mark = sim::journal::CurrentMark();
@@ -201,16 +161,6 @@ TEST_F(RunningAgentTest, SilentWithoutShowDMsgAndLeavesTheIniAloneWithoutOcByHot
     EXPECT_NE(l.text.rfind(L"Cellwarden:", 0), 0u) << std::string(l.text.begin(), l.text.end());
   }
   EXPECT_EQ(kd::config::ReadStringFrom(m_localConfig, L"Q5N", L"OCBYHKEY", L"absent"), L"absent");
-}
-
-// Polls the INI value until it reads as expected or the time-out passes.
-bool WaitForIni(const std::wstring& file, const wchar_t* section, const wchar_t* key, const wchar_t* expected) {
-  const ULONGLONG deadline = GetTickCount64() + kGenerous;
-  for (;;) {
-    if (kd::config::ReadStringFrom(file, section, key, L"absent") == expected) return true;
-    if (GetTickCount64() >= deadline) return false;
-    Sleep(50);
-  }
 }
 
 bool IsNormalStepRequest(const sim::journal::Entry& e) {

@@ -13,7 +13,9 @@ std::wstring BuildDirectory() {
   return path;
 }
 
-ChildProcess::~ChildProcess() {
+ChildProcess::~ChildProcess() { Release(); }
+
+void ChildProcess::Release() {
   if (m_info.hProcess) {
     if (IsRunning()) {
       ::TerminateProcess(m_info.hProcess, 1);
@@ -22,9 +24,11 @@ ChildProcess::~ChildProcess() {
     ::CloseHandle(m_info.hProcess);
     ::CloseHandle(m_info.hThread);
   }
+  m_info = {};
 }
 
 bool ChildProcess::Start(const std::wstring& program, const std::wstring& arguments) {
+  Release();
   std::wstring commandLine = L"\"" + program + L"\"";
   if (!arguments.empty()) commandLine += L" " + arguments;
   std::vector<wchar_t> buffer(commandLine.begin(), commandLine.end());

@@ -20,6 +20,7 @@ class ChildProcess {
   ChildProcess(const ChildProcess&) = delete;
   ChildProcess& operator=(const ChildProcess&) = delete;
 
+  // A process this object started before is ended first if still running.
   bool Start(const std::wstring& program, const std::wstring& arguments);
   // True and the exit code when the process ended within the time-out.
   bool WaitExit(DWORD timeoutMs, DWORD* exitCode);
@@ -28,6 +29,8 @@ class ChildProcess {
   HANDLE handle() const { return m_info.hProcess; }
 
  private:
+  void Release();
+
   PROCESS_INFORMATION m_info = {};
 };
 
