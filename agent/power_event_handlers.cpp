@@ -2,6 +2,8 @@
 
 #include <powrprof.h>
 
+#include <atomic>
+
 #include "active_scheme.h"
 #include "agent_lifecycle.h"
 #include "agent_overclock.h"
@@ -13,6 +15,7 @@
 #include "mode_table.h"
 #include "object_names.h"
 #include "power_guids.h"
+#include "power_source.h"
 #include "processor_levels.h"
 #include "registry_values.h"
 #include "settings_window.h"
@@ -28,6 +31,9 @@ constexpr DWORD kPowerSourceMains = 0;
 constexpr DWORD kPowerSourceBattery = 1;
 constexpr DWORD kPasswordRequired = 1;
 constexpr int kS1DynamicType = 4;
+constexpr DWORD kPowerSourceUnknown = 0xFFFFFFFF;
+
+std::atomic<DWORD> g_knownPowerSource{kPowerSourceUnknown};
 
 // Before a sleep: a foreign scheme active means no suite mode is.
 void OnQuerySuspend() {
@@ -83,6 +89,7 @@ bool ReadDwordData(const POWERBROADCAST_SETTING& setting, DWORD* value) {
 }
 
 void OnPowerSourceChanged(DWORD source) {
+  if (g_knownPowerSource.exchange(source) == source) return;
   if (source == kPowerSourceBattery) RefreshProcessorLevelCounts();
   if (IsBatterySavingDesktopBusy() || (source != kPowerSourceMains && source != kPowerSourceBattery)) return;
   if (ActiveSuiteMode() == kd::modes::kModeNone) return;
@@ -156,6 +163,8 @@ LRESULT HandlePowerBroadcast(WPARAM event, LPARAM data) {
   }
   return TRUE;
 }
+
+void RememberPowerSource() { g_knownPowerSource = OnMains() ? kPowerSourceMains : kPowerSourceBattery; }
 
 void OnEndSession(bool ending) {
   // A session end that another program called off leaves the agent running.

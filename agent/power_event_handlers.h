@@ -10,6 +10,11 @@ namespace agent {
 // The answer to WM_POWERBROADCAST.
 LRESULT HandlePowerBroadcast(WPARAM event, LPARAM data);
 
+// Notes the power source before the agent registers for its changes:
+// Windows answers a registration with the present source, which is no
+// change and must not apply the mode again.
+void RememberPowerSource();
+
 // WM_ENDSESSION: the processor back to its normal step, then shutdown.
 void OnEndSession(bool ending);
 

@@ -1,6 +1,7 @@
 #include "power_notifications.h"
 
 #include "agent_state.h"
+#include "power_event_handlers.h"
 #include "power_guids.h"
 
 namespace agent {
@@ -19,6 +20,7 @@ void Unregister(HPOWERNOTIFY& handle) {
 
 void RegisterPowerNotifications() {
   AgentState& a = Agent();
+  RememberPowerSource();
   a.powerSourceNotify = Register(kd::power::kNotifyPowerSource);
   a.personalityNotify = Register(kd::power::kNotifySchemePersonality);
   a.batteryNotify = Register(kd::power::kNotifyBatteryPercentage);

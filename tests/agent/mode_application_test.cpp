@@ -144,8 +144,8 @@ class ModeApplicationTest : public agenttest::RunningAgentTest {
   }
 
   // Starts the agent and waits until it has also handled the power source
-  // Windows tells every new registration: with a suite scheme active that
-  // applies the mode once more, which must not mix with what a test does.
+  // Windows tells every new registration, so nothing of start-up mixes with
+  // what a test does next.
   bool Start() {
     const Mark mark = sim::journal::CurrentMark();
     m_window = StartAgent();
@@ -246,15 +246,11 @@ TEST_F(ModeApplicationTest, StartUpApplicationSetsTheStepAtOnceOrAfterTheBootDel
     const sim::debug_journal::Mark debugMark = sim::debug_journal::CurrentMark();
 
     ASSERT_TRUE(Start());
-    // The start-up application is the first to reach the firmware and the
-    // delayed overclock. (The power source Windows reports at registration
-    // then applies the mode again, at once.)
-    const std::vector<std::wstring> modes = FirmwareArgs(mark, L"SPGS");
-    ASSERT_FALSE(modes.empty());
-    EXPECT_EQ(modes.front(), L"0x3");
-    const std::vector<std::wstring> lines = StepDebugLines(debugMark);
-    ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.front(), c.startUpLine) << c.bootDelay;
+    // Only the start-up application reaches the firmware and the delayed
+    // overclock: the power source Windows reports at registration is no
+    // change, so the boot delay holds.
+    EXPECT_EQ(FirmwareArgs(mark, L"SPGS"), std::vector<std::wstring>{L"0x3"}) << c.bootDelay;
+    EXPECT_EQ(StepDebugLines(debugMark), std::vector<std::wstring>{c.startUpLine}) << c.bootDelay;
 
     // The settings program's request sets the step at once either way.
     const Mark requestMark = sim::journal::CurrentMark();
