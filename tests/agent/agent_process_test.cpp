@@ -184,6 +184,8 @@ TEST_F(RunningAgentTest, StartUpStoresTheFirmwaresLevelCountsAndTheLevelKeys) {
     ASSERT_TRUE(sim::ResetMachine(sim::kDefaultProfile));
     ASSERT_TRUE(sim::WriteMachineDword(L"Firmware", L"PstcSupported", c.pstc ? 1 : 0));
     DeleteFileW(m_localConfig.c_str());
+    // Provisioned before: provisioning would write the level keys itself.
+    kd::config::WriteStringTo(m_localConfig, L"Q5N", L"INIT", L"1");
     if (c.storedCounts) {
       kd::config::WriteStringTo(m_localConfig, L"Q5N", L"DCCPU", c.storedCounts);
       kd::config::WriteStringTo(m_localConfig, L"Q5N", L"ACCPU", L"6");
@@ -249,6 +251,8 @@ TEST_F(RunningAgentTest, StartUpResetsStoredStepsUnlessTheyAreDynamicOrDelayed) 
       kd::reg::DeleteValue(kd::reg::kBootDelay);
     }
     DeleteFileW(m_localConfig.c_str());
+    // Provisioned before, so start-up applies no mode of its own.
+    kd::config::WriteStringTo(m_localConfig, L"Q5N", L"INIT", L"1");
     kd::config::WriteStringTo(m_localConfig, L"HIGHPERFORMANCE", L"ACOVERCLOCK", L"2");
     kd::config::WriteStringTo(m_localConfig, L"ENTERTAINMENT", L"DCDOWNCLOCK", L"2");
     sim::journal::Mark mark = sim::journal::CurrentMark();

@@ -1,5 +1,6 @@
 #include "process_helpers.h"
 
+#include <cstdio>
 #include <vector>
 
 namespace testsupport {
@@ -35,8 +36,12 @@ bool ChildProcess::Start(const std::wstring& program, const std::wstring& argume
   buffer.push_back(L'\0');
   STARTUPINFOW si = {};
   si.cb = sizeof(si);
-  return ::CreateProcessW(program.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
-                          &m_info) != FALSE;
+  if (::CreateProcessW(program.c_str(), buffer.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &m_info)) {
+    return true;
+  }
+  // The reason belongs in the failing test's output.
+  std::fprintf(stderr, "CreateProcessW(%ls) failed with error %lu\n", program.c_str(), ::GetLastError());
+  return false;
 }
 
 bool ChildProcess::WaitExit(DWORD timeoutMs, DWORD* exitCode) {
