@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int kRuns = 12;
+constexpr int kRuns = 20;
 // What the application must wait by design: one 100 ms look at the exit
 // event before the lock, and 500 ms after a request from the settings
 // program. Measured here, as the timers of this machine keep them.
@@ -85,8 +85,7 @@ int wmain() {
 
   std::vector<double> applications;
   for (int run = -2; run < kRuns; ++run) {  // two runs to warm up
-    const WPARAM request =
-        kd::protocol::MakeCommandParam(kd::protocol::kCmdApplyMode, static_cast<WORD>(ModeOfRun(run + 2)));
+    const WPARAM request = kd::protocol::ApplyModeParam(ModeOfRun(run + 2));
     const double start = NowMs();
     DWORD_PTR answer = 0;
     if (!::SendMessageTimeoutW(agent, WM_COMMAND, request, 0, SMTO_NORMAL, 60000, &answer)) {
@@ -96,21 +95,32 @@ int wmain() {
     if (run >= 0) applications.push_back(NowMs() - start - mandated);
   }
 
+  // The requests made directly: the firmware's and the scheme activation,
+  // timed apart from the device pass, which the agent makes on its own
+  // thread beside them.
   std::vector<double> direct;
+  std::vector<double> devices;
   for (int run = -2; run < kRuns; ++run) {
     const kd::modes::ModeInfo& mode = *kd::modes::FindMode(ModeOfRun(run + 2));
-    const double start = NowMs();
+    double start = NowMs();
     int result = 0;
     firmware.Call(agent::kMethodSetMode, mode.firmwareCode, &result);
     firmware.Call(agent::kMethodProcessorLimit, kLimitOnMains, &result);
-    DevicePass();
     ::PowerSetActiveScheme(nullptr, &mode.scheme);
-    if (run >= 0) direct.push_back(NowMs() - start);
+    const double requests = NowMs() - start;
+    start = NowMs();
+    DevicePass();
+    if (run >= 0) {
+      direct.push_back(requests);
+      devices.push_back(NowMs() - start);
+    }
   }
 
   const double application = Median(applications);
   const double requests = Median(direct);
-  std::printf("waits_ms=%.1f application_ms=%.1f requests_ms=%.1f ratio=%.2f\n", mandated, application, requests,
-              requests > 0 ? application / requests : 0.0);
+  const double pass = Median(devices);
+  std::printf("waits_ms=%.1f application_ms=%.1f requests_ms=%.1f ratio=%.2f devices_ms=%.1f ratio_with_devices=%.2f\n",
+              mandated, application, requests, requests > 0 ? application / requests : 0.0, pass,
+              requests + pass > 0 ? application / (requests + pass) : 0.0);
   return 0;
 }
