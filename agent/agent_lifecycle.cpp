@@ -70,12 +70,10 @@ void CopyOcByHotKeyToConfig() {
                           Agent().hotKeyResetsOverclock ? L"1" : L"0");
 }
 
-constexpr int kInitProvisioned = 1;
-
 // The configuration was provisioned: the mode whose scheme Windows has
 // active is applied again. Otherwise the schemes are made now.
 void ApplyActiveModeOrProvision() {
-  if (kd::config::ReadInt(kd::config::kGeneralSection, kd::config::kKeyInit, 0) != kInitProvisioned) {
+  if (kd::config::ReadInt(kd::config::kGeneralSection, kd::config::kKeyInit, 0) != kd::config::kInitProvisioned) {
     ProvisionSchemes();
     return;
   }

@@ -19,8 +19,6 @@
 namespace agent {
 namespace {
 
-constexpr int kInitProvisioned = 1;
-constexpr int kInitFirstInstall = 2;
 constexpr int kSchemeNameChars = 100;
 constexpr DWORD kLidCloseAction = 2;
 constexpr DWORD kUsbSelectiveSuspendOn = 1;
@@ -107,7 +105,7 @@ void PointBatteryMeterAtSuiteSchemes() {
 
 void ProvisionSchemes() {
   using namespace kd::config;
-  if (ReadInt(kGeneralSection, kKeyInit, 0) == kInitFirstInstall) SeedFirstInstall();
+  if (ReadInt(kGeneralSection, kKeyInit, kInitNeverProvisioned) == kInitFirstStart) SeedFirstInstall();
   EnsureLanguageModule();
   for (int mode : kProvisioningOrder) CreateModeScheme(*kd::modes::FindMode(mode));
   for (int mode : kProvisioningOrder) WriteModeValuesIntoScheme(mode);
