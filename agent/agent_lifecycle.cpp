@@ -23,6 +23,8 @@
 #include "scheme_provisioning.h"
 #include "resource.h"
 #include "device_control.h"
+#include "sleep_policy.h"
+#include "switchable_graphics.h"
 #include "unbuilt_steps.h"
 
 namespace agent {
@@ -53,7 +55,13 @@ bool TakeSingleInstance(const wchar_t* mutexName) {
   kd::UniqueHandle existing(::OpenMutexW(SYNCHRONIZE, FALSE, mutexName));
   if (existing) return false;
   HANDLE mutex = ::CreateMutexW(nullptr, TRUE, mutexName);
-  if (mutex && ::GetLastError() == ERROR_ALREADY_EXISTS) {
+  if (mutex == nullptr) {
+    // Without the mutex nothing keeps a second agent out (the name may be
+    // taken by an object of another type): this one does not run.
+    kd::kAgentLog(L"CreateMutex failed", static_cast<int>(::GetLastError()));
+    return false;
+  }
+  if (::GetLastError() == ERROR_ALREADY_EXISTS) {
     // Another agent created it between the two calls.
     if (!::CloseHandle(mutex)) FatalError(L"CloseHandle(hMutex)");
     return false;
@@ -61,6 +69,8 @@ bool TakeSingleInstance(const wchar_t* mutexName) {
   Agent().instanceMutex.reset(mutex);
   return true;
 }
+
+void ReleaseProcessObjects() { DelayOverclock().Release(); }
 
 void CopyOcByHotKeyToConfig() {
   std::optional<DWORD> value = kd::reg::ReadDword(kd::reg::kOcByHotKey);
@@ -79,7 +89,7 @@ void ApplyActiveModeOrProvision() {
   }
   const int mode = ActiveSuiteMode();
   SetCurrentMode(mode);
-  if (mode != kd::modes::kModeNone) ApplyMode(mode, ApplyCaller::kStartUp);
+  if (mode != kd::modes::kModeNone) ApplyMode(mode, ApplyCaller::kStartUp, StepRequest::kImplicit);
 }
 
 void FinishInitialisation() {
@@ -96,6 +106,7 @@ void FinishInitialisation() {
   int counts = 0;
   a.pstcSupported = a.firmware.Call(agent::kMethodProcessorLimit, kPstcQuery, &counts);
   RefreshProcessorLevelCounts();
+  RestoreLeftoverSleepMemos();
   ::ChangeWindowMessageFilter(kMsgZenthraSuspend, MSGFLT_ADD);
   ::ChangeWindowMessageFilter(kMsgSleepPolicy, MSGFLT_ADD);
   ApplyActiveModeOrProvision();
@@ -186,6 +197,10 @@ void Shutdown(ShutdownPath path) {
   if (a.findingVista && !::CloseHandle(a.findingVista.release())) FatalError(L"CloseHandle(findingVista)");
 
   if (!IsDynamicOverclock(a.ocType) && !IsDynamicDownclock(a.dcType)) ReturnToNormalStep();
+  // ExitProcess runs no static destructor: the objects that must let go of
+  // the machine (notifications, the overclock worker, the window's
+  // subclass) are released here, in order, while COM is still up.
+  ReleaseProcessObjects();
   if (path == ShutdownPath::kNormal && a.comInitialised) ::CoUninitialize();
   ::ExitProcess(0);
 }

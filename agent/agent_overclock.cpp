@@ -17,9 +17,8 @@ CDelayOverclock& DelayOverclock() {
 void InitDelayedOverclock() {
   AgentState& a = Agent();
   DelayOverclock().Init(a.window);
-  COverClock* overclock = DelayOverclock().overclock();
-  a.ocType = overclock ? static_cast<int>(overclock->GetOCType()) : 0;
-  a.dcType = overclock ? static_cast<int>(overclock->GetDCType()) : 0;
+  a.ocType = static_cast<int>(DelayOverclock().GetOCType());
+  a.dcType = static_cast<int>(DelayOverclock().GetDCType());
 }
 
 void ReturnToNormalStep() { DelayOverclock().SetOCStep(0, CDelayOverclock::kNoDelay); }
@@ -45,7 +44,7 @@ void ResetOverclockSetting() {
     }
   }
   kd::kAgentLog(L"ResetOverclockSetting reset oc status");
-  if (COverClock* overclock = DelayOverclock().overclock()) overclock->ResetOverclockStatus();
+  DelayOverclock().ResetOverclockStatus();
   if (kd::config::ReadInt(kd::config::kGeneralSection, kd::config::kKeyAutoClock, 0) == 0 &&
       (DelayOverclock().GetOCStep() != 0 || DelayOverclock().GetDCStep() != 0)) {
     DelayOverclock().SetOCStep(0, CDelayOverclock::kNoDelay);

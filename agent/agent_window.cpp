@@ -1,9 +1,17 @@
 #include "agent_window.h"
 
 #include "agent_lifecycle.h"
+#include "boot_scheme.h"
+#include "boost_key.h"
 #include "command_handlers.h"
+#include "hotkey_events.h"
 #include "power_event_handlers.h"
+#include "registered_messages.h"
 #include "resource.h"
+#include "resume_preparation.h"
+#include "sleep_policy.h"
+#include "switchable_graphics.h"
+#include "timer_ids.h"
 
 namespace agent {
 
@@ -43,18 +51,31 @@ LRESULT CALLBACK AgentWindow::WindowProc(HWND hwnd, UINT message, WPARAM wParam,
 }
 
 LRESULT AgentWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  // Registered messages have no constant value to switch on.
+  if (message == kMsgHotkey) {
+    if (HandleHotkeyEvent(m_hwnd, wParam)) return 0;
+    return ::DefWindowProcW(m_hwnd, message, wParam, lParam);
+  }
+  if (message == kMsgZenthraSuspend) {
+    PrepareNextResume();
+    return 0;
+  }
+  if (message == kMsgSleepPolicy) {
+    OnSleepPolicyMessage(wParam);
+    return 0;
+  }
   switch (message) {
     case WM_COMMAND:
       if (HandleCommand(m_hwnd, wParam, lParam)) return 0;
       break;
     case WM_TIMER:
-      if (wParam == kLightTimer) {
-        OnLightTimer(m_hwnd);
-        return 0;
-      }
+      if (HandleTimer(wParam)) return 0;
       break;
     case WM_POWERBROADCAST:
       return HandlePowerBroadcast(wParam, lParam);
+    case WM_QUERYENDSESSION:
+      PrepareBootScheme();
+      return TRUE;
     case WM_ENDSESSION:
       OnEndSession(wParam != FALSE);
       return 0;
@@ -65,6 +86,28 @@ LRESULT AgentWindow::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       break;
   }
   return ::DefWindowProcW(m_hwnd, message, wParam, lParam);
+}
+
+bool AgentWindow::HandleTimer(WPARAM id) {
+  switch (id) {
+    case kLightTimer:
+      OnLightTimer(m_hwnd);
+      return true;
+    case kSwitchableGraphicsTimer:
+      OnSwitchableGraphicsTimer(m_hwnd);
+      return true;
+    case kBoostToggleTimer:
+      OnBoostToggleTimer(m_hwnd);
+      return true;
+    case kZenthraTimer:
+      OnZenthraTimer(m_hwnd);
+      return true;
+    case kQuoviTimer:
+      OnQuoviTimer(m_hwnd);
+      return true;
+    default:
+      return false;
+  }
 }
 
 void AgentWindow::OnDestroy() { Shutdown(ShutdownPath::kNormal); }

@@ -19,6 +19,7 @@ class AgentWindow {
  private:
   static LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
   LRESULT HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  bool HandleTimer(WPARAM id);
   void OnDestroy();
 
   HWND m_hwnd = nullptr;

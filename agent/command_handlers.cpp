@@ -51,8 +51,7 @@ void OnModeHotKey(HWND window) {
   ModeState& modes = Modes();
   kd::kAgentLog(L"MYWM_KEY_NOTIFY 1");
   modes.hdmiOverride = false;
-  ::KillTimer(window, kLightTimer);
-  ::SetTimer(window, kLightTimer, kLightOnMs, nullptr);
+  RestartTimer(window, kLightTimer, kLightOnMs);
   kd::kAgentLog(L"MYWM_KEY_NOTIFY 2");
   SetModeLight(kLightOn, L"Turn on Q5N LED failed");
   kd::kAgentLog(L"MYWM_KEY_NOTIFY 3");
@@ -90,8 +89,7 @@ void OnSettingsRequest(WORD mode, LPARAM lParam) {
   ResetBoostIfConfigured();
   if (lParam == 0) {
     kd::kAgentLog(L"UI");
-    Modes().explicitRequest = true;
-    ApplyMode(mode, ApplyCaller::kSettingsProgram);
+    ApplyMode(mode, ApplyCaller::kSettingsProgram, StepRequest::kExplicit);
     ::Sleep(kAfterApplyMs);
   } else if (lParam == kd::protocol::kFanStopParam) {
     StopFan();

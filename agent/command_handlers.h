@@ -4,10 +4,9 @@
 
 #include <windows.h>
 
-namespace agent {
+#include "timer_ids.h"
 
-// Timer of the agent window that switches the mode light off again.
-inline constexpr UINT_PTR kLightTimer = 1;
+namespace agent {
 
 // True when the command was one of the agent's.
 bool HandleCommand(HWND window, WPARAM wParam, LPARAM lParam);

@@ -9,6 +9,9 @@ namespace {
 constexpr wchar_t kExitEventName[] = L"Q5NRarero_DelayOverclock_ExitEvent";
 // Time for a waiting delay thread to see the exit event before it is reset.
 constexpr DWORD kHandOverMs = 50;
+// A delay thread that saw the exit event sends nothing more and ends at
+// once; the bound only keeps a release from hanging on a stuck worker.
+constexpr DWORD kDelayThreadEndMs = 5000;
 constexpr unsigned long kAutoStep = 1;
 
 const kd::DebugLog& Log() { return kd::kDelayOverclockLog; }
@@ -21,12 +24,27 @@ struct DelayStart {
 
 }  // namespace
 
+CDelayOverclock::CDelayOverclock() { ::InitializeCriticalSection(&m_calls); }
+
 CDelayOverclock::~CDelayOverclock() {
+  Release();
+  ::DeleteCriticalSection(&m_calls);
+}
+
+void CDelayOverclock::Release() {
+  // A newer generation makes a delay thread that is past its wait send
+  // nothing; the exit event ends one that is still waiting.
+  ++m_generation;
+  if (m_exitEvent) ::SetEvent(m_exitEvent.get());
+  if (m_delayThread) ::WaitForSingleObject(m_delayThread.get(), kDelayThreadEndMs);
+  m_delayThread.reset();
+  Call call(*this);
   // Stops the overclock worker and gives the window its procedure back.
   m_overclock.reset();
 }
 
 int CDelayOverclock::Init(HWND window) {
+  Call call(*this);
   m_overclock.reset(new (std::nothrow) COverClock(window, kNotifyMessage));
   if (!m_overclock) {
     Log()(L"create overclock object failed");
@@ -39,7 +57,7 @@ int CDelayOverclock::Init(HWND window) {
 
 unsigned long CDelayOverclock::SetOCStep(unsigned long step, DWORD delay) {
   if (!m_overclock) return 0;
-  if (step > m_overclock->GetOCStepCount()) {
+  if (step > GetOCStepCount()) {
     Log()(L"oc step too large");
     return 0;
   }
@@ -48,60 +66,104 @@ unsigned long CDelayOverclock::SetOCStep(unsigned long step, DWORD delay) {
   m_pendingOc = step;
   if (IsAtOnce(delay)) {
     Log()(L"set oc now");
+    Call call(*this);
     return m_overclock->SetOCStep(step, 1, 1);
   }
   Log()(L"set oc delay", static_cast<int>(delay));
-  RestartDelay(delay);
-  return 1;
+  return RestartDelay(delay) ? 1 : 0;
 }
 
 unsigned long CDelayOverclock::SetDCStep(unsigned long step, DWORD delay) {
-  if (!m_overclock || step > m_overclock->GetDCStepCount()) return 0;
+  if (!m_overclock || step > GetDCStepCount()) return 0;
   m_pendingOc = 0;
   m_pendingAuto = 0;
   m_pendingDc = step;
   if (IsAtOnce(delay)) {
     Log()(L"set dc now");
+    Call call(*this);
     return m_overclock->SetDCStep(step, 1);
   }
   Log()(L"set dc delay", static_cast<int>(delay));
-  RestartDelay(delay);
-  return 1;
+  return RestartDelay(delay) ? 1 : 0;
 }
 
 unsigned long CDelayOverclock::SetAutoStep(unsigned long, DWORD delay) {
-  if (!m_overclock || m_overclock->GetAutoStepCount() == 0) return 0;
+  if (!m_overclock) return 0;
+  {
+    Call call(*this);
+    if (m_overclock->GetAutoStepCount() == 0) return 0;
+  }
   m_pendingOc = 0;
   m_pendingDc = 0;
   m_pendingAuto = 1;
   if (IsAtOnce(delay)) {
     Log()(L"set auto now");
+    Call call(*this);
     return m_overclock->SetAutoStep(kAutoStep);
   }
   Log()(L"set auto delay", static_cast<int>(delay));
-  RestartDelay(delay);
-  return 1;
+  return RestartDelay(delay) ? 1 : 0;
 }
 
 unsigned long CDelayOverclock::GetOCStep() {
+  Call call(*this);
   if (m_overclock) m_pendingOc = m_overclock->GetOCStep();
   return m_pendingOc;
 }
 
 unsigned long CDelayOverclock::GetDCStep() {
+  Call call(*this);
   if (m_overclock) m_pendingDc = m_overclock->GetDCStep();
   return m_pendingDc;
 }
 
-void CDelayOverclock::RestartDelay(DWORD delay) {
+unsigned long CDelayOverclock::GetOCType() {
+  Call call(*this);
+  return m_overclock ? m_overclock->GetOCType() : 0;
+}
+
+unsigned long CDelayOverclock::GetDCType() {
+  Call call(*this);
+  return m_overclock ? m_overclock->GetDCType() : 0;
+}
+
+unsigned long CDelayOverclock::GetOCStepCount() {
+  Call call(*this);
+  return m_overclock ? m_overclock->GetOCStepCount() : 0;
+}
+
+unsigned long CDelayOverclock::GetDCStepCount() {
+  Call call(*this);
+  return m_overclock ? m_overclock->GetDCStepCount() : 0;
+}
+
+void CDelayOverclock::ResetOverclockStatus() {
+  Call call(*this);
+  if (m_overclock) m_overclock->ResetOverclockStatus();
+}
+
+int CDelayOverclock::InformBIOSWhenResume() {
+  Call call(*this);
+  return m_overclock ? m_overclock->InformBIOSWhenResume() : 0;
+}
+
+bool CDelayOverclock::RestartDelay(DWORD delay) {
   if (m_exitEvent) ::SetEvent(m_exitEvent.get());
   ::Sleep(kHandOverMs);
   m_delay = delay;
   if (m_exitEvent) ::ResetEvent(m_exitEvent.get());
   auto* start = new (std::nothrow) DelayStart{this, delay, ++m_generation};
-  if (start == nullptr) return;
+  if (start == nullptr) {
+    Log()(L"create thread failed");
+    return false;
+  }
   m_delayThread.reset(::CreateThread(nullptr, 0, DelayThread, start, 0, nullptr));
-  if (!m_delayThread) delete start;
+  if (!m_delayThread) {
+    delete start;
+    Log()(L"create thread failed", static_cast<int>(::GetLastError()));
+    return false;
+  }
+  return true;
 }
 
 DWORD WINAPI CDelayOverclock::DelayThread(void* start) {
@@ -123,6 +185,8 @@ void CDelayOverclock::RunDelay(DWORD delay, unsigned long generation) {
     return;
   }
   Log()(L"delay complete");
+  Call call(*this);
+  if (generation != m_generation) return;  // released meanwhile
   if (!m_overclock) {
     Log()(L"OverClock object null");
     return;

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <atomic>
+#include <memory>
+#include <new>
 
 #include "debug_log.h"
 #include "fatal_error.h"
@@ -17,38 +19,59 @@ namespace {
 constexpr LONGLONG kTwoSeconds = -2LL * 10 * 1000 * 1000;  // relative, 100 ns units
 constexpr DWORD kSliceMs = 100;
 constexpr DWORD kCancelGraceMs = 200;
+// An application waits at most about 10 s for the mode-switch lock and then
+// makes a handful of firmware, overclock and scheme calls; past this bound
+// the cancelling thread gives up waiting (the application still completes
+// on its own thread).
+constexpr DWORD kApplicationBoundMs = 30000;
 
-std::atomic<bool> g_cancel{false};
-std::atomic<bool> g_inProgress{false};
-// Only the main thread starts and cancels the thread.
+// One started thread: its own cancel flag, so a thread that is cancelled
+// stays cancelled whatever later threads do.
+struct Run {
+  ApplyTiming timing;
+  std::atomic<bool> cancelled{false};
+  std::atomic<bool> applying{false};
+};
+
+// Threads that are applying right now (a cancelled thread may still be
+// finishing its application when a new one starts).
+std::atomic<int> g_applying{0};
+
+// Only the main thread starts and cancels threads.
+std::shared_ptr<Run> g_run;
 kd::UniqueHandle g_thread;
 
-// Waits for the timer in slices; false when cancelled first.
-bool WaitForTimer(HANDLE timer) {
+// Waits for the timer in slices; false when cancelled first. The timer is
+// shared by name with later threads, so a cancelled thread that wakes up
+// because a newer thread's timer fired still stops.
+bool WaitForTimer(HANDLE timer, const Run& run) {
   for (;;) {
-    if (::WaitForSingleObject(timer, kSliceMs) == WAIT_OBJECT_0) return true;
-    if (g_cancel) return false;
+    const bool fired = ::WaitForSingleObject(timer, kSliceMs) == WAIT_OBJECT_0;
+    if (run.cancelled) return false;
+    if (fired) return true;
   }
 }
 
 DWORD WINAPI DelayedApplyThread(void* parameter) {
-  const auto timing = static_cast<ApplyTiming>(reinterpret_cast<INT_PTR>(parameter));
+  std::unique_ptr<std::shared_ptr<Run>> owned(static_cast<std::shared_ptr<Run>*>(parameter));
+  Run& run = **owned;
   kd::UniqueHandle timer(::CreateWaitableTimerW(nullptr, TRUE, kd::names::kModeDelayTimer));
   if (!timer) FatalError(L"CreateWaitableTimer");
   LARGE_INTEGER due{};
-  if (timing == ApplyTiming::kWait) {
+  if (run.timing == ApplyTiming::kWait) {
     kd::kAgentLog(L"wait 2 seconds");
     due.QuadPart = kTwoSeconds;
   } else {
     kd::kAgentLog(L"don't wait");
   }
   if (!::SetWaitableTimer(timer.get(), &due, 0, nullptr, nullptr, FALSE)) FatalError(L"SetWaitableTimer");
-  if (WaitForTimer(timer.get())) {
-    g_inProgress = true;
-    Modes().explicitRequest = true;
-    ApplyMode(Modes().current, ApplyCaller::kDelayedApply);
-    WaitForTimer(timer.get());
-    g_inProgress = false;
+  if (WaitForTimer(timer.get(), run)) {
+    ++g_applying;
+    run.applying = true;
+    ApplyMode(Modes().current, ApplyCaller::kDelayedApply, StepRequest::kExplicit);
+    run.applying = false;
+    --g_applying;
+    WaitForTimer(timer.get(), run);
   }
   return 0;
 }
@@ -56,25 +79,37 @@ DWORD WINAPI DelayedApplyThread(void* parameter) {
 }  // namespace
 
 void StartDelayedApply(ApplyTiming timing) {
-  g_thread.reset(::CreateThread(nullptr, 0, DelayedApplyThread,
-                                reinterpret_cast<void*>(static_cast<INT_PTR>(timing)), 0, nullptr));
+  auto run = std::make_shared<Run>();
+  run->timing = timing;
+  auto* parameter = new (std::nothrow) std::shared_ptr<Run>(run);
+  if (parameter == nullptr) return;
+  HANDLE thread = ::CreateThread(nullptr, 0, DelayedApplyThread, parameter, 0, nullptr);
+  if (thread == nullptr) {
+    delete parameter;
+    kd::kAgentLog(L"CreateThread failed", static_cast<int>(::GetLastError()));
+    return;
+  }
+  g_run = std::move(run);
+  g_thread.reset(thread);
 }
 
 void CancelDelayedApply() {
   if (!g_thread) return;
-  g_cancel = true;
+  g_run->cancelled = true;
   kd::UniqueHandle timer(::OpenWaitableTimerW(TIMER_MODIFY_STATE, FALSE, kd::names::kModeDelayTimer));
   if (timer && ::CancelWaitableTimer(timer.get())) {
     // A failing close is fatal here.
     if (!::CloseHandle(timer.release())) FatalError(L"CloseHandle(hWaitableTimer)");
   }
-  if (::WaitForSingleObject(g_thread.get(), kCancelGraceMs) == WAIT_TIMEOUT) {
-    ::TerminateThread(g_thread.get(), 0);
-    g_thread.reset();
+  if (::WaitForSingleObject(g_thread.get(), kCancelGraceMs) == WAIT_TIMEOUT && g_run->applying) {
+    ::WaitForSingleObject(g_thread.get(), kApplicationBoundMs);
   }
-  g_cancel = false;
+  // A thread still running now is waiting in a slice: it sees its flag and
+  // ends without applying.
+  g_thread.reset();
+  g_run.reset();
 }
 
-bool IsDelayedApplyInProgress() { return g_inProgress; }
+bool IsDelayedApplyInProgress() { return g_applying > 0; }
 
 }  // namespace agent

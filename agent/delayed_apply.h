@@ -11,8 +11,11 @@ enum class ApplyTiming { kWait, kDontWait };
 // "WaitableTimer" fires: after 2 s, or at once.
 void StartDelayedApply(ApplyTiming timing);
 
-// Stops a thread still waiting: cooperative within 100 ms, terminated after
-// 200 ms. Nothing when no thread was started.
+// Stops the last started thread. One still waiting ends within a 100 ms
+// slice and applies nothing; one that is applying is waited for (bounded),
+// never killed, so the mode-switch lock, the in-progress flag and the
+// overclock object are never left half-way. Nothing when no thread was
+// started.
 void CancelDelayedApply();
 
 // A delayed application is being made right now.

@@ -33,10 +33,8 @@ constexpr DWORD kMsPerSecond = 1000;
 
 // The named lock is a manual-reset event: seeing it signalled and resetting
 // it are two calls. This process's threads make those two calls one thread
-// at a time, so two of them never both believe they hold the lock. A flag,
-// not a mutex: a delayed-apply thread may be terminated anywhere, and a
-// flag left set only costs the 51 attempts, after which an application goes
-// on without the lock.
+// at a time, so two of them never both believe they hold the lock; the flag
+// is held only between those two calls.
 std::atomic<bool> g_takingLock{false};
 
 enum class Lock { kHeld, kNotHeld, kExiting };
@@ -139,7 +137,7 @@ bool ActivateScheme(const GUID& scheme) { return ::PowerSetActiveScheme(nullptr,
 
 }  // namespace
 
-bool ApplyMode(int mode, ApplyCaller caller) {
+bool ApplyMode(int mode, ApplyCaller caller, StepRequest request) {
   if (mode < kd::modes::kModeNone || mode > kd::modes::kModeBatterySaving) {
     kd::kAgentLog(L"no such mode", mode);
     return false;
@@ -164,12 +162,11 @@ bool ApplyMode(int mode, ApplyCaller caller) {
 
   DWORD delay = BootDelayMs();
   bool setStep = true;
-  if (modes.explicitRequest) {
+  if (request == StepRequest::kExplicit) {
     delay = CDelayOverclock::kNoDelay;
   } else if (delay == CDelayOverclock::kNoDelayAlt && !modes.firstApplication) {
     setStep = false;
   }
-  modes.explicitRequest = false;
   modes.firstApplication = false;
   if (setStep && !StepsAreDynamic()) RequestModeStep(mode, section, delay);
 

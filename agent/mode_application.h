@@ -16,10 +16,14 @@ enum class ApplyCaller : int {
   kStartUp = 6,              // start-up with the configuration provisioned
 };
 
+// Whether the user asked for this application: an explicit request sets
+// the mode's step at once, an implicit one honours the boot delay and sets
+// the step only the first time.
+enum class StepRequest { kImplicit, kExplicit };
+
 // Applies mode 0 to 4. False when the final scheme activation failed, or
-// for a mode outside 0 to 4 (nothing is done then). Callers that apply on
-// the user's behalf set Modes().explicitRequest first.
-bool ApplyMode(int mode, ApplyCaller caller);
+// for a mode outside 0 to 4 (nothing is done then).
+bool ApplyMode(int mode, ApplyCaller caller, StepRequest request);
 
 // After resume: the firmware's mode, the processor limit and the step
 // again, without the lock and without touching the scheme.

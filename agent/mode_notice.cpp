@@ -74,7 +74,6 @@ int ModeNoticeCode(int mode, bool boostActive, bool automatic, bool stepped) {
 }
 
 void ShowModeNotice(int mode) {
-  HWND notice = FindNoticeWindow();
   const bool newNotices = NewNoticesAvailable();
   const bool automatic =
       newNotices && kd::config::ReadInt(kd::config::kGeneralSection, kd::config::kKeyAutoClock, 0) != 0;
@@ -82,11 +81,19 @@ void ShowModeNotice(int mode) {
   const int code = ModeNoticeCode(mode, Modes().boostFlag, automatic, stepped);
   if (code == 0) return;
   kd::kAgentLog(L"OSD", code);
-  if (notice == nullptr) return;
-  ::PostMessageW(notice, WM_COMMAND,
-                 kd::protocol::MakeCommandParam(kd::protocol::kCmdOsdModeNotice, static_cast<WORD>(code)),
+  if (PostNoticeCode(code)) kd::kAgentLog(L"show OSD");
+}
+
+bool PostNoticeCode(int code) {
+  HWND notice = FindNoticeWindow();
+  if (notice == nullptr) return false;
+  ::PostMessageW(notice, WM_COMMAND, kd::protocol::OsdModeNoticeParam(static_cast<WORD>(code)),
                  reinterpret_cast<LPARAM>(::GetDlgItem(notice, kNoticeChild)));
-  kd::kAgentLog(L"show OSD");
+  return true;
+}
+
+void PostStepNotice(kd::protocol::StepNoticeState state) {
+  if (HWND notice = FindNoticeWindow()) ::PostMessageW(notice, WM_COMMAND, kd::protocol::OsdStepNoticeParam(state), 0);
 }
 
 }  // namespace agent

@@ -5,6 +5,8 @@
 
 #include <string>
 
+#include "command_protocol.h"
+
 namespace agent {
 
 // The installed notice program understands the newer codes: version
@@ -15,5 +17,12 @@ bool IsNewNoticeVersion(const std::wstring& version);
 int ModeNoticeCode(int mode, bool boostActive, bool automatic, bool stepped);
 
 void ShowModeNotice(int mode);
+
+// A notice code (mode, boost toggle, switchable graphics) for the notice
+// window's child 108; false when no notice program runs.
+bool PostNoticeCode(int code);
+
+// The Zenthra or Quovi step notice (command 202).
+void PostStepNotice(kd::protocol::StepNoticeState state);
 
 }  // namespace agent

@@ -14,16 +14,20 @@ struct ModeState {
   // The Windows scheme to return to when mode 0 is applied: 1 High
   // performance, 2 Power saver, anything else Balanced.
   std::atomic<int> rememberedWindowsScheme{0};
-  // The user asked for this application: its step is applied at once.
-  std::atomic<bool> explicitRequest{false};
   std::atomic<bool> firstApplication{true};
   // Mode 1 was entered by the boost key; the notice then says so.
   std::atomic<bool> boostFlag{false};
   // Mode 1 was entered because an HDMI display was plugged in.
   std::atomic<bool> hdmiOverride{false};
-  // For the dynamic step types: 1 on, 2 off.
+  // The mode to return to after the boost (overclock type 5) or after the
+  // HDMI override.
+  std::atomic<int> rememberedMode{0};
+  // For the step types 1, 3, 4 (Zenthra) and the Quovi downclock types:
+  // 1 on, 2 off.
   std::atomic<int> boostState{2};
   std::atomic<int> quoviState{2};
+  // For overclock type 2: 0 not yet known, 1 on, 2 off.
+  std::atomic<int> boostToggle{0};
 };
 
 ModeState& Modes();

@@ -8,6 +8,7 @@
 #include "agent_lifecycle.h"
 #include "agent_overclock.h"
 #include "agent_state.h"
+#include "balloon.h"
 #include "command_protocol.h"
 #include "debug_log.h"
 #include "mode_application.h"
@@ -18,7 +19,9 @@
 #include "power_source.h"
 #include "processor_levels.h"
 #include "registry_values.h"
+#include "resume_preparation.h"
 #include "settings_window.h"
+#include "sleep_policy.h"
 #include "unbuilt_steps.h"
 #include "unique_handle.h"
 
@@ -29,7 +32,6 @@ constexpr DWORD kAfterApplyMs = 500;
 constexpr DWORD kAfterResumeMs = 100;
 constexpr DWORD kPowerSourceMains = 0;
 constexpr DWORD kPowerSourceBattery = 1;
-constexpr DWORD kPasswordRequired = 1;
 constexpr int kS1DynamicType = 4;
 constexpr DWORD kPowerSourceUnknown = 0xFFFFFFFF;
 
@@ -38,28 +40,6 @@ std::atomic<DWORD> g_knownPowerSource{kPowerSourceUnknown};
 // Before a sleep: a foreign scheme active means no suite mode is.
 void OnQuerySuspend() {
   if (ActiveSuiteMode() == kd::modes::kModeNone) SetCurrentMode(kd::modes::kModeNone);
-}
-
-// A firmware-driven suspend switched the password on wake-up off; it is
-// switched on again in the active scheme.
-void RestorePasswordOnWakeup() {
-  std::optional<GUID> active = ReadActiveScheme();
-  if (!active) return;
-  using namespace kd::power;
-  bool restored = false;
-  if (kd::reg::ReadDword(kd::reg::kPasswordOnWakeupAcDisabled) == 1u &&
-      ::PowerWriteACValueIndex(nullptr, &*active, &kSubgroupNone, &kSettingRequirePassword, kPasswordRequired) ==
-          ERROR_SUCCESS) {
-    kd::reg::DeleteValue(kd::reg::kPasswordOnWakeupAcDisabled);
-    restored = true;
-  }
-  if (kd::reg::ReadDword(kd::reg::kPasswordOnWakeupDcDisabled) == 1u &&
-      ::PowerWriteDCValueIndex(nullptr, &*active, &kSubgroupNone, &kSettingRequirePassword, kPasswordRequired) ==
-          ERROR_SUCCESS) {
-    kd::reg::DeleteValue(kd::reg::kPasswordOnWakeupDcDisabled);
-    restored = true;
-  }
-  if (restored) ::PowerSetActiveScheme(nullptr, &*active);
 }
 
 void OnResume() {
@@ -76,7 +56,7 @@ void OnResume() {
   NotifySettingsWindow(kd::protocol::kNoticeRefresh);
   RestorePasswordOnWakeup();
   if (kd::reg::ReadDword(kd::reg::kInformBiosWhenResumed).value_or(0) != 0) {
-    if (COverClock* overclock = DelayOverclock().overclock()) overclock->InformBIOSWhenResume();
+    DelayOverclock().InformBIOSWhenResume();
     kd::reg::DeleteValue(kd::reg::kInformBiosWhenResumed);
   }
   if (a.ocType == kS1DynamicType || a.dcType == kS1DynamicType) RestoreS3SleepPolicy();
@@ -95,8 +75,7 @@ void OnPowerSourceChanged(DWORD source) {
   if (ActiveSuiteMode() == kd::modes::kModeNone) return;
   // The scheme is already active; the mode's values for the new source are
   // applied at once.
-  Modes().explicitRequest = true;
-  ApplyMode(CurrentMode(), ApplyCaller::kSchemeAlreadyActive);
+  ApplyMode(CurrentMode(), ApplyCaller::kSchemeAlreadyActive, StepRequest::kExplicit);
   ::Sleep(kAfterApplyMs);
   NotifySettingsWindow(kd::protocol::kNoticeRefresh);
 }
@@ -122,14 +101,16 @@ void OnModeDetection() {
   }
   if (detected == kd::modes::kModeNone || detected == modes.lastApplied) return;
   modes.hdmiOverride = false;
-  modes.explicitRequest = true;
-  ApplyMode(detected, ApplyCaller::kSchemeAlreadyActive);
+  ApplyMode(detected, ApplyCaller::kSchemeAlreadyActive, StepRequest::kExplicit);
   NotifySettingsWindow(static_cast<WORD>(kd::protocol::kNoticeExternalMode1 + modes.current - 1));
 }
 
 void OnPowerSettingChange(const POWERBROADCAST_SETTING* setting) {
   if (setting == nullptr) return;
-  OfferToCustomSettings(*setting);
+  const CustomSettingOutcome outcome = OfferToCustomSettings(*setting);
+  if (outcome.batterySavingDesktopOn || outcome.sidebarHidden) {
+    ShowBalloon(outcome.batterySavingDesktopOn, outcome.sidebarHidden);
+  }
   DWORD value = 0;
   if (setting->PowerSetting == kd::power::kNotifyDisplayBrightness) {
     NotifySettingsWindow(kd::protocol::kNoticeBrightness);

@@ -56,7 +56,7 @@ bool DeleteSchemeAndFlyoutSlots(const GUID& scheme) {
 }
 
 void RemoveSuiteTraces() {
-  ApplyMode(kd::modes::kModeNone, ApplyCaller::kRemoval);
+  ApplyMode(kd::modes::kModeNone, ApplyCaller::kRemoval, StepRequest::kImplicit);
   for (int mode = kd::modes::kModeHighPerformance; mode <= kd::modes::kModeBatterySaving; ++mode) {
     DeleteSchemeAndFlyoutSlots(kd::modes::FindMode(mode)->scheme);
   }

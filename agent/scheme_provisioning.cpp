@@ -71,8 +71,8 @@ bool DuplicateInto(const GUID& base, const GUID& target) {
 
 // Friendly name and, only once that is written, the description: both the
 // mode's scheme name from the language module.
-bool NameScheme(const kd::modes::ModeInfo& mode) {
-  const std::wstring name = Agent().language.LoadText(mode.schemeNameId, kSchemeNameChars);
+bool NameScheme(const kd::modes::ModeInfo& mode, const LanguageModule& language) {
+  const std::wstring name = language.LoadText(mode.schemeNameId, kSchemeNameChars);
   if (::PowerWriteFriendlyName(nullptr, &mode.scheme, nullptr, nullptr, TextBytes(name), TextSize(name)) !=
       ERROR_SUCCESS) {
     return false;
@@ -83,7 +83,7 @@ bool NameScheme(const kd::modes::ModeInfo& mode) {
 
 void CreateModeScheme(const kd::modes::ModeInfo& mode) {
   DuplicateInto(mode.baseScheme, mode.scheme);
-  NameScheme(mode);
+  NameScheme(mode, Agent().language);
 }
 
 void SeedFirstInstall() {
@@ -109,7 +109,7 @@ void ProvisionSchemes() {
   EnsureLanguageModule();
   for (int mode : kProvisioningOrder) CreateModeScheme(*kd::modes::FindMode(mode));
   for (int mode : kProvisioningOrder) WriteModeValuesIntoScheme(mode);
-  ApplyMode(kd::modes::kModeEntertainment, ApplyCaller::kFirstProvisioning);
+  ApplyMode(kd::modes::kModeEntertainment, ApplyCaller::kFirstProvisioning, StepRequest::kImplicit);
 
   const bool usb = ::PowerWriteACValueIndex(nullptr, &kd::power::kSchemeMode2, &kd::power::kSubgroupUsb,
                                             &kd::power::kSettingUsbSelectiveSuspend,
@@ -122,9 +122,13 @@ void ProvisionSchemes() {
 bool RecreateModeScheme(int mode) {
   const kd::modes::ModeInfo* info = kd::modes::FindMode(mode);
   if (info == nullptr) return false;
-  EnsureLanguageModule();
+  // Any thread may re-create a scheme (the delayed-apply thread does): it
+  // loads a module of its own, freed when the name is written, instead of
+  // the one the window thread loads and frees.
+  LanguageModule language(::GetModuleHandleW(nullptr));
+  language.Load(Agent().directory);
   DuplicateInto(info->baseScheme, info->scheme);
-  return NameScheme(*info);
+  return NameScheme(*info, language);
 }
 
 bool WriteModeValuesIntoScheme(int mode) {

@@ -17,15 +17,16 @@ void LaunchInUserSession() { NotBuilt(L"LaunchInUserSession"); }
 void StartSettingsLauncherThread() { NotBuilt(L"StartSettingsLauncherThread"); }
 void DetectModelAndBootScheme() { NotBuilt(L"DetectModelAndBootScheme"); }
 void CreateCustomPowerSettings() { NotBuilt(L"CreateCustomPowerSettings"); }
-void SyncSwitchableGraphics() { NotBuilt(L"SyncSwitchableGraphics"); }
 void StartModeDetectionMonitoring() { NotBuilt(L"StartModeDetectionMonitoring"); }
 void RegisterBatteryMeterContextMenu() { NotBuilt(L"RegisterBatteryMeterContextMenu"); }
-void OfferToCustomSettings(const POWERBROADCAST_SETTING&) { NotBuilt(L"OfferToCustomSettings"); }
+CustomSettingOutcome OfferToCustomSettings(const POWERBROADCAST_SETTING&) {
+  NotBuilt(L"OfferToCustomSettings");
+  return {};
+}
 bool IsBatterySavingDesktopBusy() {
   NotBuilt(L"IsBatterySavingDesktopBusy");
   return false;
 }
-void RestoreS3SleepPolicy() { NotBuilt(L"RestoreS3SleepPolicy"); }
 void RemoveCustomPowerSettings() { NotBuilt(L"RemoveCustomPowerSettings"); }
 
 }  // namespace agent

@@ -15,16 +15,20 @@ void StartSettingsLauncherThread();  // waits on "FindingVista", starts the sett
 // Finishing initialisation.
 void DetectModelAndBootScheme();
 void CreateCustomPowerSettings();
-void SyncSwitchableGraphics();
 void StartModeDetectionMonitoring();
 
 // Provisioning on the first install.
 void RegisterBatteryMeterContextMenu();
 
 // Power events.
-void OfferToCustomSettings(const POWERBROADCAST_SETTING& setting);
+// What the custom settings did with a power-setting change: the two that
+// the balloon tells the user about.
+struct CustomSettingOutcome {
+  bool batterySavingDesktopOn = false;  // matched, and its feature is on now
+  bool sidebarHidden = false;           // matched, and it just hid the Sidebar
+};
+CustomSettingOutcome OfferToCustomSettings(const POWERBROADCAST_SETTING& setting);
 bool IsBatterySavingDesktopBusy();  // false until the desktop unit exists
-void RestoreS3SleepPolicy();
 
 // Removal ("-ul").
 void RemoveCustomPowerSettings();

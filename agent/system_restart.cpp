@@ -1,0 +1,46 @@
+#include "system_restart.h"
+
+#include <windows.h>
+
+#include "debug_log.h"
+#include "unique_handle.h"
+
+namespace agent {
+namespace {
+
+// Planned, hardware installation (SHTDN_REASON_FLAG_PLANNED |
+// SHTDN_REASON_MAJOR_HARDWARE | SHTDN_REASON_MINOR_INSTALLATION).
+constexpr DWORD kShutdownReason = 0x80020000;
+
+bool EnableShutdownPrivilege() {
+  kd::UniqueHandle token;
+  if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, token.put())) return false;
+  TOKEN_PRIVILEGES privileges = {};
+  if (!::LookupPrivilegeValueW(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid)) {
+    kd::kAgentLog(L"LookupPrivilegeValue failed");
+    return false;
+  }
+  privileges.PrivilegeCount = 1;
+  privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
+  ::AdjustTokenPrivileges(token.get(), FALSE, &privileges, 0, nullptr, nullptr);
+  // AdjustTokenPrivileges succeeds also when it could not enable it.
+  if (::GetLastError() != ERROR_SUCCESS) {
+    kd::kAgentLog(L"AdjustTokenPrivileges failed");
+    return false;
+  }
+  return true;
+}
+
+void EndSession(UINT how) {
+  // Without the privilege the request is refused and says so itself.
+  EnableShutdownPrivilege();
+  if (!::ExitWindowsEx(how | EWX_FORCE, kShutdownReason)) kd::kAgentLog(L"ExitWindowsEx failed");
+}
+
+}  // namespace
+
+void ForcedRestart() { EndSession(EWX_REBOOT); }
+
+void ForcedShutdown() { EndSession(EWX_SHUTDOWN); }
+
+}  // namespace agent
