@@ -15,10 +15,16 @@ void Deliver(int code) {
   if (FindSettingsWindow()) {
     NotifySettingsWindow(static_cast<WORD>(code));
   } else {
-    ShowModeNotice(CurrentMode());
-    // An application in progress is waited for, not cut short, so the new
-    // thread applies after it.
+    ModeState& modes = Modes();
+    ShowModeNotice(modes.current);
+    // An application under way is waited for, not cut short; it leaves its
+    // own mode behind, so the mode this event chose is set again after it
+    // for the new thread to apply.
+    const int current = modes.current;
+    const int requested = modes.requested;
     CancelDelayedApply();
+    modes.current = current;
+    modes.requested = requested;
     timing = ApplyTiming::kWait;
   }
   StartDelayedApply(timing);

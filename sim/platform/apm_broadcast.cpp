@@ -32,7 +32,16 @@ int BroadcastApmEvent(WPARAM event) {
   std::vector<HWND> windows;
   ::EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&windows));
   int answered = 0;
+  int queued = 0;
+  const DWORD caller = ::GetCurrentThreadId();
   for (HWND hwnd : windows) {
+    // The thread that asked for the sleep is inside the power manager's
+    // call, not in a message wait: Windows delivers to its windows when it
+    // takes messages again, never from within the call.
+    if (::GetWindowThreadProcessId(hwnd, nullptr) == caller) {
+      queued += ::PostMessageW(hwnd, WM_POWERBROADCAST, event, 0) ? 1 : 0;
+      continue;
+    }
     DWORD_PTR result = 0;
     if (::SendMessageTimeoutW(hwnd, WM_POWERBROADCAST, event, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, kAnswerTimeoutMs,
                               &result)) {
@@ -43,7 +52,8 @@ int BroadcastApmEvent(WPARAM event) {
                   journal::Details()
                       .Add(L"event", EventName(event))
                       .Add(L"windows", static_cast<long long>(windows.size()))
-                      .Add(L"answered", answered));
+                      .Add(L"answered", answered)
+                      .Add(L"queued", queued));
   return answered;
 }
 

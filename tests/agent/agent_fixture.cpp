@@ -1,7 +1,14 @@
 #include "agent_fixture.h"
 
+#include "command_protocol.h"
+
+#include <powrprof.h>
+
 #include "config_file.h"
+#include "guid_text.h"
+#include "mode_table.h"
 #include "object_names.h"
+#include "power_guids.h"
 #include "registry_values.h"
 
 namespace agenttest {
@@ -15,6 +22,61 @@ bool WaitForIni(const std::wstring& file, const wchar_t* section, const wchar_t*
     if (GetTickCount64() >= deadline) return false;
     Sleep(50);
   }
+}
+
+std::vector<std::wstring> FirmwareArgs(Mark mark, const wchar_t* method) {
+  std::vector<std::wstring> args;
+  for (const Entry& e : sim::journal::ReadSince(mark)) {
+    if (e.component == L"krvacpi" && e.event == L"request" && e.Get(L"method") == method) args.push_back(e.Get(L"arg"));
+  }
+  return args;
+}
+
+std::vector<int> StepWrites(Mark mark) {
+  std::vector<int> writes;
+  for (const Entry& e : sim::journal::ReadSince(mark)) {
+    if (e.component == L"kgfnex" && e.event == L"request" && e.Get(L"sub") == L"4") {
+      writes.push_back(std::stoi(e.Get(L"arg")));
+    }
+  }
+  return writes;
+}
+
+bool IsFirmwareRequest(const Entry& e, const wchar_t* method, const wchar_t* arg) {
+  return e.component == L"krvacpi" && e.event == L"request" && e.Get(L"method") == method && e.Get(L"arg") == arg;
+}
+
+bool IsStepWrite(const Entry& e, int index) {
+  return e.component == L"kgfnex" && e.event == L"request" && e.Get(L"sub") == L"4" &&
+         e.Get(L"arg") == std::to_wstring(index);
+}
+
+std::vector<Entry> PowerCalls(Mark mark, DWORD pid, const wchar_t* function) {
+  std::vector<Entry> calls;
+  for (const Entry& e : sim::journal::ReadSince(mark)) {
+    if (e.pid == pid && e.component == L"powrprof" && e.event == function) calls.push_back(e);
+  }
+  return calls;
+}
+
+std::vector<std::wstring> NoticeCodes(Mark mark, const wchar_t* notice) {
+  std::vector<std::wstring> codes;
+  for (const Entry& e : sim::journal::ReadSince(mark)) {
+    if (e.component == L"osd" && e.event == L"command" && e.Get(L"notice") == notice) codes.push_back(e.Get(L"code"));
+  }
+  return codes;
+}
+
+std::wstring GuidName(const GUID& guid) { return kd::GuidToBareString(guid); }
+
+GUID ActiveScheme() {
+  GUID* active = nullptr;
+  GUID result = {};
+  if (PowerGetActiveScheme(nullptr, &active) == ERROR_SUCCESS && active) {
+    result = *active;
+    LocalFree(active);
+  }
+  return result;
 }
 
 void AgentProcessTest::SetUp() { ASSERT_TRUE(sim::ResetMachine(m_profile)); }
@@ -47,6 +109,91 @@ bool RunningAgentTest::CloseAgent() {
   HWND window = FindWindowW(kd::names::kAgentWindowClass, kd::names::kAgentWindowTitle);
   if (window) PostMessageW(window, WM_CLOSE, 0, 0);
   return m_agent.WaitExit(kGenerous, nullptr);
+}
+
+void ModeAgentTest::SetUp() {
+  RunningAgentTest::SetUp();
+  kd::reg::DeleteValue(kd::reg::kBootDelay);
+}
+
+void ModeAgentTest::TearDown() {
+  RunningAgentTest::TearDown();
+  kd::reg::DeleteValue(kd::reg::kBootDelay);
+}
+
+void ModeAgentTest::Ini(const wchar_t* section, const wchar_t* key, const wchar_t* value) {
+  kd::config::WriteStringTo(m_localConfig, section, key, value);
+}
+
+std::wstring ModeAgentTest::ReadIni(const wchar_t* section, const wchar_t* key) {
+  return kd::config::ReadStringFrom(m_localConfig, section, key, L"absent");
+}
+
+void ModeAgentTest::Provisioned() { Ini(L"Q5N", L"INIT", L"1"); }
+
+bool ModeAgentTest::MakeScheme(int mode) {
+  const kd::modes::ModeInfo* info = kd::modes::FindMode(mode);
+  GUID target = info->scheme;
+  GUID* created = &target;
+  const DWORD rc = PowerDuplicateScheme(nullptr, &info->baseScheme, &created);
+  if (created != &target) LocalFree(created);
+  // A test may have made it already to write values into it first.
+  return rc == ERROR_SUCCESS || rc == ERROR_ALREADY_EXISTS;
+}
+
+bool ModeAgentTest::MakeAllSchemes() {
+  for (int mode = 1; mode <= kd::modes::kModeCount; ++mode) {
+    if (!MakeScheme(mode)) return false;
+  }
+  return true;
+}
+
+bool ModeAgentTest::Activate(int mode) {
+  return PowerSetActiveScheme(nullptr, &kd::modes::FindMode(mode)->scheme) == ERROR_SUCCESS;
+}
+
+bool ModeAgentTest::Start() {
+  const Mark mark = sim::journal::CurrentMark();
+  m_window = StartAgent();
+  if (m_window == nullptr) return false;
+  const std::wstring powerSource = GuidName(kd::power::kNotifyPowerSource);
+  const DWORD pid = m_agent.id();
+  return sim::journal::WaitFor(
+             mark,
+             [&](const Entry& e) {
+               return e.pid == pid && e.component == L"powernotify" && e.event == L"deliver" &&
+                      e.Get(L"setting") == powerSource;
+             },
+             kGenerous) &&
+         AgentIdle();
+}
+
+bool ModeAgentTest::RequestMode(int mode) {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutW(m_window, WM_COMMAND, kd::protocol::ApplyModeParam(mode), 0, SMTO_NORMAL, kGenerous,
+                             &result) != 0;
+}
+
+bool ModeAgentTest::AgentIdle() {
+  DWORD_PTR result = 0;
+  return SendMessageTimeoutW(m_window, WM_NULL, 0, 0, SMTO_NORMAL, kGenerous, &result) != 0;
+}
+
+bool ModeAgentTest::WaitForActivation(Mark mark, int mode) {
+  const DWORD pid = m_agent.id();
+  const std::wstring scheme = GuidName(kd::modes::FindMode(mode)->scheme);
+  return sim::journal::WaitFor(
+      mark,
+      [&](const Entry& e) {
+        return e.pid == pid && e.event == L"PowerSetActiveScheme" && e.Get(L"scheme") == scheme &&
+               e.Get(L"rc") == L"0";
+      },
+      kGenerous);
+}
+
+bool ModeAgentTest::StartNotices() {
+  return m_notices.Start(testsupport::BuildDirectory() + L"\\sim\\notebook\\RAROVE2.exe", L"") &&
+         testsupport::WaitForWindow(kd::names::kOsdWindowClass, kd::names::kOsdWindowTitle, kGenerous) != nullptr;
 }
 
 }  // namespace agenttest

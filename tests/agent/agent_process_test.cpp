@@ -107,6 +107,18 @@ TEST_F(RunningAgentTest, SecondInstanceExitsAtOnce) {
   EXPECT_TRUE(m_agent.IsRunning());
 }
 
+// The instance mutex's name taken by an object of another type: the agent
+// cannot make sure it is alone, so it does not run.
+TEST_F(RunningAgentTest, AnInstanceMutexThatCannotBeCreatedKeepsTheAgentFromRunning) {
+  kd::UniqueHandle squatter(CreateEventW(nullptr, TRUE, FALSE, kd::names::kAgentMutex));
+  ASSERT_TRUE(squatter);
+  ASSERT_TRUE(m_agent.Start(AgentPath(), L""));
+  DWORD code = 99;
+  ASSERT_TRUE(m_agent.WaitExit(kGenerous, &code));
+  EXPECT_EQ(code, 0u);
+  EXPECT_EQ(FindWindowW(kd::names::kAgentWindowClass, kd::names::kAgentWindowTitle), nullptr);
+}
+
 TEST_F(RunningAgentTest, UiSignalsTheRunningAgent) {
   ASSERT_NE(StartAgent(), nullptr);
   kd::UniqueHandle event(OpenEventW(SYNCHRONIZE, FALSE, kd::names::kFindingVistaEvent));
@@ -135,6 +147,21 @@ TEST_F(RunningAgentTest, ClosingTheWindowRunsTheShutdown) {
   EXPECT_EQ(code, 0u);
   EXPECT_EQ(WaitForSingleObject(exitEvent.get(), 0), WAIT_OBJECT_0);
   EXPECT_EQ(WaitForSingleObject(hubrixEnd.get(), 0), WAIT_OBJECT_0);
+}
+
+// The overclock object is deleted before the process ends: its worker
+// thread ends and the window gets its procedure back.
+TEST_F(RunningAgentTest, ShutdownReleasesTheOverclockObject) {
+  ASSERT_TRUE(kd::reg::WriteDword(kd::reg::kShowDMsg, 1));
+  ASSERT_NE(StartAgent(), nullptr);
+  const DWORD pid = m_agent.id();
+  const sim::debug_journal::Mark mark = sim::debug_journal::CurrentMark();
+  ASSERT_TRUE(CloseAgent());
+  bool ended = false;
+  for (const sim::debug_journal::Line& l : sim::debug_journal::ReadSince(mark)) {
+    ended |= l.pid == pid && l.text == L"vantor DLL: end thread";
+  }
+  EXPECT_TRUE(ended);
 }
 
 TEST_F(RunningAgentTest, LogsWhenShowDMsgIsSetAndCopiesOcByHotKey) {
@@ -300,6 +327,8 @@ TEST_F(AgentProcessTest, RemovalDeletesTheSuiteSchemesAndRestoresTheBatteryMeter
                                 L"Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\SysTray\\BattMeter\\ContextMenu\\1",
                                 L"ItemName"};
   ASSERT_TRUE(kd::reg::WriteString(menuItem, L"Kindlemark Deriri"));
+  // Mode 2 in force: removal gives Windows its Balanced scheme back first.
+  ASSERT_EQ(PowerSetActiveScheme(nullptr, &kd::power::kSchemeMode2), static_cast<DWORD>(ERROR_SUCCESS));
 
   ChildProcess agent;
   ASSERT_TRUE(agent.Start(AgentPath(), L"-ul"));
@@ -316,6 +345,10 @@ TEST_F(AgentProcessTest, RemovalDeletesTheSuiteSchemesAndRestoresTheBatteryMeter
   EXPECT_EQ(kd::reg::ReadString(slot).value_or(L""), L"381b4222-f694-41f0-9685-ff5bb260df2e");
   EXPECT_EQ(kd::reg::ReadString(otherSlot).value_or(L""), L"a1841308-3541-4fab-bc81-f71556f20b4a");
   EXPECT_FALSE(kd::reg::ReadString(menuItem).has_value());
+  GUID* active = nullptr;
+  ASSERT_EQ(PowerGetActiveScheme(nullptr, &active), static_cast<DWORD>(ERROR_SUCCESS));
+  EXPECT_TRUE(IsEqualGUID(*active, kd::power::kSchemeBalanced));
+  LocalFree(active);
   // Nothing of a running agent was created.
   EXPECT_EQ(FindWindowW(kd::names::kAgentWindowClass, kd::names::kAgentWindowTitle), nullptr);
 }

@@ -6,6 +6,9 @@
 
 #include <powrprof.h>
 #include <shellapi.h>
+#include <tlhelp32.h>
+
+#include <algorithm>
 
 #include <string>
 #include <vector>
@@ -24,56 +27,22 @@
 #include "power_guids.h"
 #include "process_helpers.h"
 #include "registry_values.h"
+#include "unique_handle.h"
 
 namespace {
 
+using agenttest::ActiveScheme;
+using agenttest::Entry;
+using agenttest::FirmwareArgs;
+using agenttest::GuidName;
+using agenttest::IsFirmwareRequest;
+using agenttest::IsStepWrite;
 using agenttest::kGenerous;
-using agenttest::WaitForIni;
-using sim::journal::Entry;
-using sim::journal::Mark;
+using agenttest::Mark;
+using agenttest::PowerCalls;
+using agenttest::StepWrites;
 
 constexpr UINT kBalloonIconId = 107;
-
-// Arguments of the driver requests for one firmware method since mark.
-std::vector<std::wstring> FirmwareArgs(Mark mark, const wchar_t* method) {
-  std::vector<std::wstring> args;
-  for (const Entry& e : sim::journal::ReadSince(mark)) {
-    if (e.component == L"krvacpi" && e.event == L"request" && e.Get(L"method") == method) args.push_back(e.Get(L"arg"));
-  }
-  return args;
-}
-
-// Step indexes the generic-function service was asked to set since mark
-// (1 normal, 2 and 3 overclock, 4 and 5 downclock, 6 automatic).
-std::vector<int> StepWrites(Mark mark) {
-  std::vector<int> writes;
-  for (const Entry& e : sim::journal::ReadSince(mark)) {
-    if (e.component == L"kgfnex" && e.event == L"request" && e.Get(L"sub") == L"4") {
-      writes.push_back(std::stoi(e.Get(L"arg")));
-    }
-  }
-  return writes;
-}
-
-bool IsFirmwareRequest(const Entry& e, const wchar_t* method, const wchar_t* arg) {
-  return e.component == L"krvacpi" && e.event == L"request" && e.Get(L"method") == method && e.Get(L"arg") == arg;
-}
-
-bool IsStepWrite(const Entry& e, int index) {
-  return e.component == L"kgfnex" && e.event == L"request" && e.Get(L"sub") == L"4" &&
-         e.Get(L"arg") == std::to_wstring(index);
-}
-
-std::wstring GuidName(const GUID& guid) { return kd::GuidToBareString(guid); }
-
-// The powrprof calls one process made since mark, of one function.
-std::vector<Entry> PowerCalls(Mark mark, DWORD pid, const wchar_t* function) {
-  std::vector<Entry> calls;
-  for (const Entry& e : sim::journal::ReadSince(mark)) {
-    if (e.pid == pid && e.component == L"powrprof" && e.event == function) calls.push_back(e);
-  }
-  return calls;
-}
 
 // Lines of the delayed-overclock object that ask for a step.
 std::vector<std::wstring> StepDebugLines(sim::debug_journal::Mark mark) {
@@ -94,87 +63,7 @@ std::wstring FriendlyName(const GUID& scheme) {
   return name;
 }
 
-GUID ActiveScheme() {
-  GUID* active = nullptr;
-  GUID result = {};
-  if (PowerGetActiveScheme(nullptr, &active) == ERROR_SUCCESS && active) {
-    result = *active;
-    LocalFree(active);
-  }
-  return result;
-}
-
-class ModeApplicationTest : public agenttest::RunningAgentTest {
- protected:
-  void SetUp() override {
-    RunningAgentTest::SetUp();
-    kd::reg::DeleteValue(kd::reg::kBootDelay);
-  }
-  void TearDown() override {
-    RunningAgentTest::TearDown();
-    kd::reg::DeleteValue(kd::reg::kBootDelay);
-  }
-
-  void Ini(const wchar_t* section, const wchar_t* key, const wchar_t* value) {
-    kd::config::WriteStringTo(m_localConfig, section, key, value);
-  }
-  std::wstring ReadIni(const wchar_t* section, const wchar_t* key) {
-    return kd::config::ReadStringFrom(m_localConfig, section, key, L"absent");
-  }
-
-  // What an earlier run of the agent left: a provisioned INI and the mode
-  // schemes, made as provisioning makes them.
-  void Provisioned() { Ini(L"Q5N", L"INIT", L"1"); }
-  static bool MakeScheme(int mode) {
-    const kd::modes::ModeInfo* info = kd::modes::FindMode(mode);
-    GUID target = info->scheme;
-    GUID* created = &target;
-    const DWORD rc = PowerDuplicateScheme(nullptr, &info->baseScheme, &created);
-    if (created != &target) LocalFree(created);
-    return rc == ERROR_SUCCESS;
-  }
-  static bool MakeAllSchemes() {
-    for (int mode = 1; mode <= kd::modes::kModeCount; ++mode) {
-      if (!MakeScheme(mode)) return false;
-    }
-    return true;
-  }
-  static bool Activate(int mode) {
-    return PowerSetActiveScheme(nullptr, &kd::modes::FindMode(mode)->scheme) == ERROR_SUCCESS;
-  }
-
-  // Starts the agent and waits until it has also handled the power source
-  // Windows tells every new registration, so nothing of start-up mixes with
-  // what a test does next.
-  bool Start() {
-    const Mark mark = sim::journal::CurrentMark();
-    m_window = StartAgent();
-    if (m_window == nullptr) return false;
-    const std::wstring powerSource = GuidName(kd::power::kNotifyPowerSource);
-    const DWORD pid = m_agent.id();
-    return sim::journal::WaitFor(
-               mark,
-               [&](const Entry& e) {
-                 return e.pid == pid && e.component == L"powernotify" && e.event == L"deliver" &&
-                        e.Get(L"setting") == powerSource;
-               },
-               kGenerous) &&
-           AgentIdle();
-  }
-  // The settings program's request: returns once the agent has handled it.
-  bool RequestMode(int mode) {
-    DWORD_PTR result = 0;
-    return SendMessageTimeoutW(m_window, WM_COMMAND, kd::protocol::ApplyModeParam(mode), 0, SMTO_NORMAL, kGenerous,
-                               &result) != 0;
-  }
-  // Returns once the agent's window thread has finished what it was doing.
-  bool AgentIdle() {
-    DWORD_PTR result = 0;
-    return SendMessageTimeoutW(m_window, WM_NULL, 0, 0, SMTO_NORMAL, kGenerous, &result) != 0;
-  }
-
-  HWND m_window = nullptr;
-};
+class ModeApplicationTest : public agenttest::ModeAgentTest {};
 
 TEST_F(ModeApplicationTest, ProcessorLimitFollowsTheLevelKeyOfTheBatteryState) {
   ASSERT_TRUE(sim::SetPowerSource({false, true, 60}));
@@ -458,6 +347,161 @@ TEST_F(ModeApplicationTest, ThreeQuickModeKeysShowEachNoticeAndApplyOnlyTheLast)
   EXPECT_EQ(StepWrites(mark), std::vector<int>{5});
   EXPECT_EQ(PowerCalls(mark, m_agent.id(), L"PowerSetActiveScheme").size(), 1u);
   EXPECT_TRUE(IsEqualGUID(ActiveScheme(), kd::power::kSchemeMode4));
+}
+
+}  // namespace
+
+namespace {
+
+// The mode-switch lock, held by the test as another application would hold
+// it; released when the object goes.
+class HeldModeSwitchLock {
+ public:
+  HeldModeSwitchLock()
+      : m_lock(OpenEventW(EVENT_MODIFY_STATE | SYNCHRONIZE, FALSE, kd::names::kModeSwitchEvent)) {
+    if (m_lock) ResetEvent(m_lock.get());
+  }
+  ~HeldModeSwitchLock() { Release(); }
+  bool ok() const { return static_cast<bool>(m_lock); }
+  void Release() {
+    if (m_lock) SetEvent(m_lock.get());
+  }
+  // The application frees the lock right after its last step.
+  bool BecomesFree() const { return WaitForSingleObject(m_lock.get(), kGenerous) == WAIT_OBJECT_0; }
+
+ private:
+  kd::UniqueHandle m_lock;
+};
+
+class ModeKeyRaceTest : public ModeApplicationTest {
+ protected:
+  void SetUp() override {
+    ModeApplicationTest::SetUp();
+    ASSERT_TRUE(kd::reg::WriteDword(kd::reg::kShowDMsg, 1));
+    ASSERT_TRUE(sim::WriteMachineDword(L"Firmware", L"OcType", 0));
+    ASSERT_TRUE(sim::WriteMachineDword(L"Firmware", L"DcType", 0));
+    ASSERT_TRUE(MakeAllSchemes());
+    ASSERT_TRUE(Activate(kd::modes::kModeEntertainment));
+    Provisioned();
+    ASSERT_TRUE(Start());
+  }
+  // A mode key press whose delayed application has begun and waits for the
+  // lock: its thread started, and its 2 s have passed.
+  void PressModeKeyUntilItsApplicationWaits() {
+    const sim::debug_journal::Mark mark = sim::debug_journal::CurrentMark();
+    ASSERT_TRUE(PostMessageW(m_window, WM_COMMAND, kd::protocol::ModeHotKeyParam(), 0));
+    ASSERT_TRUE(sim::debug_journal::WaitFor(
+        mark, [](const sim::debug_journal::Line& l) { return l.text == L"Cellwarden: wait 2 seconds"; }, kGenerous));
+    Sleep(3000);
+  }
+};
+
+// Cancelling a delayed application that is under way (HDMI, boost) waits
+// for it: the in-progress flag and the lock are left as they should be, so
+// the mode key keeps working.
+TEST_F(ModeKeyRaceTest, AnApplicationUnderWayIsWaitedForWhenCancelled) {
+  HeldModeSwitchLock lock;
+  ASSERT_TRUE(lock.ok());
+  PressModeKeyUntilItsApplicationWaits();
+  Mark mark = sim::journal::CurrentMark();
+  ASSERT_TRUE(PostMessageW(m_window, RegisterWindowMessageW(kd::names::kHotkeyMessage), 202, 0));
+  Sleep(1000);
+  lock.Release();
+  EXPECT_TRUE(WaitForActivation(mark, kd::modes::kModeQuietOffice));
+  EXPECT_TRUE(WaitForActivation(mark, kd::modes::kModeHighPerformance));
+  ASSERT_TRUE(AgentIdle());
+
+  mark = sim::journal::CurrentMark();
+  ASSERT_TRUE(PostMessageW(m_window, WM_COMMAND, kd::protocol::ModeHotKeyParam(), 0));
+  EXPECT_TRUE(WaitForActivation(mark, kd::modes::kModeEntertainment));
+  EXPECT_TRUE(lock.BecomesFree());
+}
+
+// Two applications the user asked for, waiting for the lock together: each
+// sets its own step at once.
+TEST_F(ModeKeyRaceTest, OverlappingExplicitRequestsEachSetTheirStep) {
+  Ini(L"QUIETOFFICE", L"ACDOWNCLOCK", L"1");
+  Ini(L"BATTERYSAVING", L"ACDOWNCLOCK", L"2");
+  HeldModeSwitchLock lock;
+  ASSERT_TRUE(lock.ok());
+  const Mark mark = sim::journal::CurrentMark();
+  PressModeKeyUntilItsApplicationWaits();  // mode 3
+  ASSERT_TRUE(PostMessageW(m_window, WM_COMMAND, kd::protocol::ApplyModeParam(kd::modes::kModeBatterySaving), 0));
+  Sleep(1000);
+  lock.Release();
+  ASSERT_TRUE(WaitForActivation(mark, kd::modes::kModeQuietOffice));
+  ASSERT_TRUE(WaitForActivation(mark, kd::modes::kModeBatterySaving));
+  ASSERT_TRUE(AgentIdle());
+  std::vector<int> writes = StepWrites(mark);
+  std::sort(writes.begin(), writes.end());
+  EXPECT_EQ(writes, (std::vector<int>{4, 5}));
+}
+
+// Nobody gives the lock back: after its attempts the application goes on
+// without it, and leaves the lock free.
+TEST_F(ModeKeyRaceTest, AnApplicationGoesOnWithoutALockThatIsNeverFreed) {
+  HeldModeSwitchLock lock;
+  ASSERT_TRUE(lock.ok());
+  const Mark mark = sim::journal::CurrentMark();
+  ASSERT_TRUE(RequestMode(kd::modes::kModeQuietOffice));
+  EXPECT_EQ(FirmwareArgs(mark, L"SPGS"), std::vector<std::wstring>{L"0x5"});
+  EXPECT_TRUE(IsEqualGUID(ActiveScheme(), kd::power::kSchemeMode3));
+  EXPECT_TRUE(lock.BecomesFree());
+}
+
+// What an application does, in the order the machine sees it.
+TEST_F(ModeKeyRaceTest, AnApplicationSetsModeLimitStepDevicesThenTheScheme) {
+  Ini(L"HIGHPERFORMANCE", L"ACOVERCLOCK", L"1");
+  Ini(L"HIGHPERFORMANCE", L"ACCPU", L"0");
+  Ini(L"HIGHPERFORMANCE", L"ACCPU0", L"6");
+  Ini(L"HIGHPERFORMANCE", L"ACDevice4", L"0");
+  const Mark mark = sim::journal::CurrentMark();
+  ASSERT_TRUE(RequestMode(kd::modes::kModeHighPerformance));
+  ASSERT_TRUE(sim::journal::WaitFor(
+      mark, [](const Entry& e) { return e.component == L"device" && e.event == L"off" && e.Get(L"id") == L"4"; },
+      kGenerous));
+  const DWORD pid = m_agent.id();
+  int mode = -1, limit = -1, step = -1, device = -1, scheme = -1;
+  int i = 0;
+  for (const Entry& e : sim::journal::ReadSince(mark)) {
+    if (mode < 0 && IsFirmwareRequest(e, L"SPGS", L"0x2")) mode = i;
+    if (limit < 0 && e.component == L"krvacpi" && e.Get(L"method") == L"PSTC") limit = i;
+    if (step < 0 && IsStepWrite(e, 2)) step = i;
+    if (device < 0 && e.component == L"hubrix" && e.event == L"SetStatus") device = i;
+    if (scheme < 0 && e.pid == pid && e.event == L"PowerSetActiveScheme") scheme = i;
+    ++i;
+  }
+  ASSERT_GE(mode, 0);
+  EXPECT_LT(mode, limit);
+  EXPECT_LT(limit, step);
+  // The device pass is woken after the step and runs on its own thread.
+  EXPECT_LT(step, device);
+  EXPECT_LT(step, scheme);
+}
+
+std::vector<std::wstring> LoadedModules(DWORD pid) {
+  std::vector<std::wstring> names;
+  kd::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPMODULE, pid));
+  if (!snapshot || snapshot.get() == INVALID_HANDLE_VALUE) return names;
+  MODULEENTRY32W entry = {};
+  entry.dwSize = sizeof(entry);
+  for (BOOL more = Module32FirstW(snapshot.get(), &entry); more; more = Module32NextW(snapshot.get(), &entry)) {
+    names.push_back(entry.szModule);
+  }
+  return names;
+}
+
+// A scheme re-made on the delayed-apply thread is named from a language
+// module that is freed again.
+TEST_F(ModeKeyRaceTest, ASchemeRemadeByTheModeKeyLeavesNoLanguageModuleLoaded) {
+  ASSERT_EQ(PowerDeleteScheme(nullptr, &kd::power::kSchemeMode3), static_cast<DWORD>(ERROR_SUCCESS));
+  const Mark mark = sim::journal::CurrentMark();
+  ASSERT_TRUE(PostMessageW(m_window, WM_COMMAND, kd::protocol::ModeHotKeyParam(), 0));
+  ASSERT_TRUE(WaitForActivation(mark, kd::modes::kModeQuietOffice));
+  EXPECT_EQ(FriendlyName(kd::power::kSchemeMode3), L"Kindlemark Quiet Office");
+  const std::vector<std::wstring> modules = LoadedModules(m_agent.id());
+  ASSERT_FALSE(modules.empty());
+  for (const std::wstring& name : modules) EXPECT_NE(_wcsicmp(name.c_str(), L"V0409.dll"), 0);
 }
 
 }  // namespace

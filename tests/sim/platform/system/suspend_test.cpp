@@ -123,6 +123,41 @@ TEST(Suspend, AWindowOfAnotherProcessSeesSuspendThenBothResumes) {
   EXPECT_EQ(sim_test::WaitForExit(helper.get(), 20000), 0u);
 }
 
+// A window of the thread that asks for the sleep hears of it only when the
+// thread takes messages again: a handler that waits for what the sleeping
+// caller holds cannot run inside the call.
+TEST(Suspend, TheCallersOwnWindowHearsAfterTheCall) {
+  ASSERT_TRUE(sim::ResetMachine(sim::kDefaultProfile));
+  static bool inCall = false;
+  static std::vector<WPARAM> heard;
+  static int heardInCall = 0;
+  heard.clear();
+  WNDCLASSW wc = {};
+  wc.lpfnWndProc = [](HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) -> LRESULT {
+    if (message == WM_POWERBROADCAST) {
+      heard.push_back(wParam);
+      heardInCall += inCall ? 1 : 0;
+      return TRUE;
+    }
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+  };
+  wc.hInstance = GetModuleHandleW(nullptr);
+  wc.lpszClassName = L"SuspendCallerWindow";
+  RegisterClassW(&wc);
+  HWND window = CreateWindowExW(0, wc.lpszClassName, L"caller", WS_OVERLAPPED, 0, 0, 10, 10, nullptr, nullptr,
+                                wc.hInstance, nullptr);
+  ASSERT_NE(window, nullptr);
+  inCall = true;
+  const BOOLEAN slept = SetSuspendState(FALSE, FALSE, FALSE);
+  inCall = false;
+  EXPECT_TRUE(slept);
+  MSG msg;
+  while (PeekMessageW(&msg, window, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+  EXPECT_EQ(heardInCall, 0);
+  EXPECT_EQ(heard, (std::vector<WPARAM>{PBT_APMSUSPEND, PBT_APMRESUMEAUTOMATIC, PBT_APMRESUMESUSPEND}));
+  DestroyWindow(window);
+}
+
 TEST(Suspend, WithoutTheShutdownPrivilegeNothingHappens) {
   ASSERT_TRUE(sim::ResetMachine(sim::kDefaultProfile));
   sim::journal::Mark mark = sim::journal::CurrentMark();
