@@ -251,7 +251,7 @@ TEST_F(PowerEventsTest, SessionEndMakesTheBootSchemeTheNextStartsWithTheActiveVa
   using namespace kd::power;
   for (bool bootScheme : {false, true}) {
     SCOPED_TRACE(bootScheme);
-    ASSERT_TRUE(sim::ResetMachine(L"boot-scheme"));
+    ASSERT_TRUE(sim::ResetMachine(L"boot-model"));
     DeleteFileW(m_localConfig.c_str());
     ASSERT_TRUE(MakeAllSchemes());
     if (bootScheme) {

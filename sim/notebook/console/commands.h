@@ -30,5 +30,6 @@ int RunBattery(const Arguments& arguments);
 int RunSleep(const Arguments& arguments);
 int RunRestart(const Arguments& arguments);
 int RunShutdown(const Arguments& arguments);
+int RunDialog(const Arguments& arguments);
 
 }  // namespace notebook
