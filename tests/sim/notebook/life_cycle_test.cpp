@@ -15,6 +15,7 @@
 #include "outside_support.h"
 #include "power_guids.h"
 #include "process_helpers.h"
+#include "token_scope.h"
 #include "unique_handle.h"
 
 namespace {
@@ -154,8 +155,10 @@ void SetStepPendingUntilRestart() {
 }
 
 // What the agent does at a session end: the scheme of the next start is
-// written straight into the power manager's value.
+// written straight into the power manager's value, acting as the system.
 void RecordPowerSaverForNextStart() {
+  sim_test::SystemImpersonation system;
+  ASSERT_TRUE(system.ok());
   kd::UniqueHkey key;
   ASSERT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Power\\User\\PowerSchemes", 0,
                             KEY_SET_VALUE, key.put()),
@@ -173,6 +176,12 @@ TEST(NotebookEvents, RestartEndsTheSessionAppliesThePendingStepAndTheRecordedSch
   testsupport::ChildProcess program;
   ASSERT_TRUE(program.Start(outside::BuildPath(L"sim\\notebook\\RAROVE2.exe"), L""));
   ASSERT_NE(testsupport::WaitForWindow(L"CNewOsd", L"RAROVE2", 15000), nullptr);
+  // Recorded for the next start, not running yet.
+  const std::string before = outside::Notebook(L"state").out;
+  EXPECT_NE(before.find("power scheme   381b4222-f694-41f0-9685-ff5bb260df2e (Balanced)\n"
+                        "  next boot    a1841308-3541-4fab-bc81-f71556f20b4a (Power saver)\n"),
+            std::string::npos)
+      << before;
 
   const sim::journal::Mark mark = sim::journal::CurrentMark();
   outside::Run run = outside::Notebook(L"restart");
