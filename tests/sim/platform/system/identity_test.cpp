@@ -144,4 +144,30 @@ TEST(Identity, OnlyTheSystemOpensThePowerSchemesKeyForWriting) {
   EXPECT_NE(systemPid, GetCurrentProcessId());
 }
 
+TEST(Identity, PrivilegeCheckAsksAClientsImpersonationToken) {
+  LUID debug;
+  ASSERT_TRUE(LookupPrivilegeValueW(nullptr, SE_DEBUG_NAME, &debug));
+  kd::UniqueHandle process;
+  ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY | TOKEN_DUPLICATE, process.put()));
+  PRIVILEGE_SET wanted{1, PRIVILEGE_SET_ALL_NECESSARY, {{debug, 0}}};
+  BOOL held = TRUE;
+  SetLastError(0);
+  EXPECT_FALSE(PrivilegeCheck(process.get(), &wanted, &held));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NO_IMPERSONATION_TOKEN));
+
+  kd::UniqueHandle client;
+  ASSERT_TRUE(DuplicateTokenEx(process.get(), TOKEN_ALL_ACCESS, nullptr, SecurityImpersonation, TokenImpersonation,
+                               client.put()));
+  for (const bool enable : {true, false}) {
+    SCOPED_TRACE(enable);
+    TOKEN_PRIVILEGES change{1, {{debug, static_cast<DWORD>(enable ? SE_PRIVILEGE_ENABLED : 0)}}};
+    ASSERT_TRUE(AdjustTokenPrivileges(client.get(), FALSE, &change, 0, nullptr, nullptr));
+    wanted.Privilege[0].Attributes = 0;
+    held = !enable;
+    ASSERT_TRUE(PrivilegeCheck(client.get(), &wanted, &held));
+    EXPECT_EQ(held != FALSE, enable);
+    EXPECT_EQ((wanted.Privilege[0].Attributes & SE_PRIVILEGE_USED_FOR_ACCESS) != 0, enable);
+  }
+}
+
 }  // namespace
