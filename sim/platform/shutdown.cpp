@@ -70,26 +70,35 @@ std::wstring NotebookPath() {
   return folder + L"notebook\\notebook.exe";
 }
 
-// Starts the detached notebook.exe that carries the request out; its
-// process id, or 0 with the last error set. endRefusing: a program that
+// The detached notebook.exe that carries a request out, created suspended
+// so the request is recorded before it runs. endRefusing: a program that
 // refuses the session end is ended anyway (EWX_FORCE); otherwise its
 // refusal cancels the request, as Cancel on Windows' "programs still need
 // to close" screen would.
-DWORD StartShutdown(Action action, bool endRefusing) {
+struct Carrier {
+  kd::UniqueHandle process;
+  kd::UniqueHandle thread;
+  DWORD pid = 0;
+};
+
+bool CreateCarrier(Action action, bool endRefusing, Carrier* carrier) {
   const std::wstring notebook = NotebookPath();
+  if (notebook.empty()) return false;
   std::wstring commandLine = L"\"" + notebook + L"\" " + ActionName(action) + L" --requested-by " +
                              std::to_wstring(::GetCurrentProcessId()) + (endRefusing ? L" --force" : L"");
-  std::wstring folder = notebook.substr(0, notebook.find_last_of(L'\\'));
+  const std::wstring folder = notebook.substr(0, notebook.find_last_of(L'\\'));
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);
   PROCESS_INFORMATION info{};
-  if (notebook.empty() || !::CreateProcessW(notebook.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
-                                            DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP, nullptr, folder.c_str(),
-                                            &startup, &info)) {
-    return 0;
+  if (!::CreateProcessW(notebook.c_str(), commandLine.data(), nullptr, nullptr, FALSE,
+                        DETACHED_PROCESS | CREATE_NEW_PROCESS_GROUP | CREATE_SUSPENDED, nullptr, folder.c_str(),
+                        &startup, &info)) {
+    return false;
   }
-  kd::UniqueHandle process(info.hProcess), thread(info.hThread);
-  return info.dwProcessId;
+  carrier->process.reset(info.hProcess);
+  carrier->thread.reset(info.hThread);
+  carrier->pid = info.dwProcessId;
+  return true;
 }
 
 // Records and starts a restart or shut-down unless one is under way.
@@ -101,17 +110,26 @@ BOOL Accept(const wchar_t* caller, sim::journal::Details& details, Action action
   const bool held = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
   BOOL accepted = FALSE;
   DWORD error = before;
+  Carrier carrier;
   if (sim::ShutdownInProgress()) {
     sim::journal::Append(L"power", caller, details.Add(L"result", L"in-progress"));
     error = ERROR_SHUTDOWN_IN_PROGRESS;
-  } else if (const DWORD pid = StartShutdown(action, endRefusing); pid == 0) {
+  } else if (!CreateCarrier(action, endRefusing, &carrier)) {
     error = ::GetLastError();
     sim::journal::Append(L"power", caller, details.Add(L"result", L"start-failed").Add(L"error", error));
   } else {
-    sim::RecordShutdownProcess(pid);
+    sim::RecordShutdownProcess(carrier.pid);
     RecordRequest(caller, action, forced, reason);
-    sim::journal::Append(L"power", caller, details.Add(L"result", L"accepted").Add(L"notebook", pid));
+    sim::journal::Append(L"power", caller, details.Add(L"result", L"accepted").Add(L"notebook", carrier.pid));
     accepted = TRUE;
+    if (::ResumeThread(carrier.thread.get()) == static_cast<DWORD>(-1)) {
+      // A carrier that cannot run must not hold the machine.
+      error = ::GetLastError();
+      accepted = FALSE;
+      ::TerminateProcess(carrier.process.get(), ERROR_PROCESS_ABORTED);
+      sim::ClearShutdownProcess(carrier.pid);
+      sim::journal::Append(L"power", caller, sim::journal::Details().Add(L"result", L"start-failed").Add(L"error", error));
+    }
   }
   if (held) ::ReleaseMutex(mutex.get());
   ::SetLastError(error);

@@ -68,22 +68,24 @@ int Restart(sim::LifeEvent event, const Arguments& arguments) {
                            .Add(L"requester", options.requester)
                            .Add(L"refusalCancels", options.refusalCancels ? 1 : 0));
   const SessionEndResult ended = EndSession(options);
+  // The record goes before the last line: whoever waits for that line finds
+  // the machine free for another request.
   if (ended.cancelled) {
+    sim::ClearShutdownProcess(self);
     sim::journal::Append(L"machine", L"shutdown-complete",
                          sim::journal::Details().Add(L"action", ActionName(event)).Add(L"result", L"cancelled"));
-    sim::ClearShutdownProcess(self);
     PrintError(L"a program refused to end: the session goes on\n");
     return 1;
   }
   sim::OnLifeEvent(event);
   sim::BootPowerManager();
   sim::OnLifeEvent(sim::LifeEvent::kLogon);
+  sim::ClearShutdownProcess(self);
   sim::journal::Append(L"machine", L"shutdown-complete",
                        sim::journal::Details()
                            .Add(L"action", ActionName(event))
                            .Add(L"result", L"started")
                            .Add(L"programs", ended.programs));
-  sim::ClearShutdownProcess(self);
   Print(std::wstring(event == sim::LifeEvent::kRestart ? L"restarted" : L"shut down and started again") + L": " +
         std::to_wstring(ended.programs) + L" programs ended\n");
   return 0;
