@@ -21,12 +21,11 @@
 #include <cwctype>
 #include <string>
 
-#include "unique_handle.h"
-
 #include "journal.h"
 #include "life_cycle.h"
 #include "machine_profile.h"
 #include "token_privileges.h"
+#include "unique_handle.h"
 
 namespace {
 
@@ -128,7 +127,8 @@ BOOL Accept(const wchar_t* caller, sim::journal::Details& details, Action action
       accepted = FALSE;
       ::TerminateProcess(carrier.process.get(), ERROR_PROCESS_ABORTED);
       sim::ClearShutdownProcess(carrier.pid);
-      sim::journal::Append(L"power", caller, sim::journal::Details().Add(L"result", L"start-failed").Add(L"error", error));
+      sim::journal::Append(L"power", caller,
+                           sim::journal::Details().Add(L"result", L"start-failed").Add(L"error", error));
     }
   }
   if (held) ::ReleaseMutex(mutex.get());
