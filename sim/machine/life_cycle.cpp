@@ -1,11 +1,18 @@
 #include "life_cycle.h"
 
+#include <string>
 #include <vector>
 
 #include "journal.h"
+#include "machine_profile.h"
+#include "unique_handle.h"
 
 namespace sim {
 namespace {
+
+constexpr wchar_t kActionsSection[] = L"PowerActions";
+constexpr wchar_t kShutdownProcessValue[] = L"ShutdownProcess";
+constexpr wchar_t kCarrier[] = L"notebook.exe";
 
 std::vector<LifeEventHandler>& Handlers() {
   static std::vector<LifeEventHandler> handlers;
@@ -35,6 +42,28 @@ bool RegisterLifeEventHandler(LifeEventHandler handler) {
 void OnLifeEvent(LifeEvent event) {
   journal::Append(L"machine", L"life", journal::Details().Add(L"event", LifeEventName(event)));
   for (LifeEventHandler handler : Handlers()) handler(event);
+}
+
+bool ShutdownInProgress() {
+  const DWORD pid = ReadMachineDword(kActionsSection, kShutdownProcessValue, 0);
+  if (pid == 0) return false;
+  kd::UniqueHandle process(::OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION | SYNCHRONIZE, FALSE, pid));
+  if (!process || ::WaitForSingleObject(process.get(), 0) != WAIT_TIMEOUT) return false;
+  // A process id reused by another program is no shut-down.
+  wchar_t image[MAX_PATH];
+  DWORD size = MAX_PATH;
+  if (!::QueryFullProcessImageNameW(process.get(), 0, image, &size)) return false;
+  const std::wstring path(image, size);
+  const size_t slash = path.find_last_of(L'\\');
+  return ::lstrcmpiW(path.substr(slash == std::wstring::npos ? 0 : slash + 1).c_str(), kCarrier) == 0;
+}
+
+void RecordShutdownProcess(DWORD pid) { WriteMachineDword(kActionsSection, kShutdownProcessValue, pid); }
+
+void ClearShutdownProcess(DWORD pid) {
+  if (ReadMachineDword(kActionsSection, kShutdownProcessValue, 0) == pid) {
+    WriteMachineDword(kActionsSection, kShutdownProcessValue, 0);
+  }
 }
 
 }  // namespace sim

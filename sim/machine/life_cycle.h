@@ -4,6 +4,8 @@
 // handler, so they need not know who put the machine to sleep.
 #pragma once
 
+#include <windows.h>
+
 namespace sim {
 
 enum class LifeEvent {
@@ -28,5 +30,13 @@ bool RegisterLifeEventHandler(LifeEventHandler handler);
 
 // Journals the event and runs the handlers in registration order.
 void OnLifeEvent(LifeEvent event);
+
+// The restart or shut-down under way, carried out by one notebook.exe
+// (Machine\PowerActions "ShutdownProcess" = its process id): while that
+// process runs, Windows refuses another (ERROR_SHUTDOWN_IN_PROGRESS).
+bool ShutdownInProgress();
+void RecordShutdownProcess(DWORD pid);
+// Clears the record if it still names pid.
+void ClearShutdownProcess(DWORD pid);
 
 }  // namespace sim

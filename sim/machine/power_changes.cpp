@@ -1,6 +1,6 @@
-// Changes of the machine's power state that come from the hardware or the
-// user rather than from the power API: mains plugged or unplugged, battery
-// level, brightness keys.
+// Changes of the machine's power state that come from the hardware, the
+// user or Windows' start rather than from the power API: mains plugged or
+// unplugged, battery level, brightness keys, the scheme of a new start.
 #include "journal.h"
 #include "power_events.h"
 #include "power_guids.h"
@@ -35,6 +35,29 @@ bool SetDisplayBrightness(DWORD percent) {
   WriteMachineDword(L"Display", L"Brightness", percent);
   power::NotifyChanges(L"brightness");
   return true;
+}
+
+void BootPowerManager() {
+  power::StateLock lock;
+  GUID was = GUID_NULL;
+  power::ActiveScheme(&was);
+  GUID scheme = GUID_NULL;
+  const bool recorded = power::StoredActiveScheme(&scheme) == ERROR_SUCCESS && power::SchemeExists(scheme);
+  DWORD rc;
+  if (recorded) {
+    rc = power::SetRunningScheme(scheme);
+  } else {
+    // Windows falls back to Balanced when the recorded scheme is gone.
+    scheme = kd::power::kSchemeBalanced;
+    rc = power::StoreActiveScheme(scheme);
+  }
+  journal::Append(L"machine", L"boot-scheme",
+                  journal::Details()
+                      .Add(L"scheme", power::KeyName(scheme))
+                      .Add(L"was", power::KeyName(was))
+                      .Add(L"recorded", recorded ? 1 : 0)
+                      .Add(L"rc", rc));
+  power::NotifyChanges(L"boot");
 }
 
 }  // namespace sim

@@ -23,9 +23,10 @@
 
 namespace sim {
 
-// Windows' three schemes with their settings and values, Balanced active;
-// every setting and scheme made since is gone. Registered windows hear of
-// what changed for them.
+// Windows' three schemes with their settings and values, Balanced active
+// (running and stored), the system power policy record; every setting and
+// scheme made since is gone. Registered windows hear of what changed for
+// them.
 void ResetPowerSchemes();
 
 // Plugs or unplugs mains, sets the battery; registered windows hear of the
@@ -36,6 +37,12 @@ bool SetPowerSource(const PowerSource& source);
 // The display brightness the user set (brightness keys): written into the
 // active scheme for the present power source and applied.
 bool SetDisplayBrightness(DWORD percent);
+
+// Windows' start after a restart or shut-down: the scheme recorded in
+// "ActivePowerScheme" becomes the running one (Balanced, recorded again,
+// when it no longer exists); registered windows hear of what changed.
+// Journal: machine boot-scheme (scheme, was, recorded, rc).
+void BootPowerManager();
 
 }  // namespace sim
 

@@ -1,12 +1,14 @@
 // The power manager as Windows 7 leaves it on a new notebook: the three
 // base schemes, the settings the suite works with and their notebook
-// values, plus the maker's switchable-graphics setting.
+// values, plus the maker's switchable-graphics setting; Balanced running
+// and stored; the system power policy (system_power_policy.h).
 #include <vector>
 
 #include "journal.h"
 #include "power_events.h"
 #include "power_guids.h"
 #include "power_store.h"
+#include "system_power_policy.h"
 
 namespace sim {
 namespace {
@@ -177,6 +179,7 @@ void ResetPowerSchemes() {
     if (rc == ERROR_SUCCESS) rc = Define(s);
   }
   if (rc == ERROR_SUCCESS) rc = power::StoreActiveScheme(kSchemeBalanced);
+  if (rc == ERROR_SUCCESS && !power::ResetSystemPowerPolicy()) rc = ERROR_ACCESS_DENIED;
   journal::Append(L"powrprof", L"factory-reset", journal::Details().Add(L"rc", rc));
   power::NotifyChanges(L"factory-reset");
 }

@@ -2,6 +2,8 @@
 
 #include <cwchar>
 
+#include "machine_profile.h"
+#include "system_registry.h"
 #include "unique_handle.h"
 
 namespace sim::power {
@@ -11,6 +13,8 @@ constexpr wchar_t kStateMutex[] = L"VirtualNotebookPowerState";
 constexpr wchar_t kPersonalityValue[] = L"Personality";
 constexpr wchar_t kPossibleValues[] = L"PossibleValues";
 constexpr wchar_t kDefaults[] = L"DefaultPowerSchemeValues";
+constexpr wchar_t kManagerSection[] = L"PowerManager";
+constexpr wchar_t kRunningValue[] = L"RunningScheme";
 // Settings given without a subgroup belong to "no subgroup", as in powrprof.
 constexpr GUID kNoSubgroup = {0xFEA3413E, 0x7E05, 0x4911, {0x9A, 0x71, 0x70, 0x03, 0x31, 0xF1, 0xC2, 0x94}};
 
@@ -30,14 +34,13 @@ std::wstring PossiblePath(const GUID& subgroup, const GUID& setting, ULONG index
 
 kd::UniqueHkey Open(const std::wstring& path, REGSAM access) {
   kd::UniqueHkey key;
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, access, key.put()) != ERROR_SUCCESS) return {};
+  if (system_registry::OpenKey(HKEY_LOCAL_MACHINE, path.c_str(), access, key.put()) != ERROR_SUCCESS) return {};
   return key;
 }
 
 kd::UniqueHkey Create(const std::wstring& path, REGSAM access, DWORD* disposition = nullptr) {
   kd::UniqueHkey key;
-  if (::RegCreateKeyExW(HKEY_LOCAL_MACHINE, path.c_str(), 0, nullptr, REG_OPTION_NON_VOLATILE, access, nullptr,
-                        key.put(), disposition) != ERROR_SUCCESS) {
+  if (system_registry::CreateKey(HKEY_LOCAL_MACHINE, path.c_str(), access, key.put(), disposition) != ERROR_SUCCESS) {
     return {};
   }
   return key;
@@ -153,14 +156,25 @@ StateLock::~StateLock() {
 }
 
 DWORD ActiveScheme(GUID* scheme) {
+  if (ParseGuid(ReadMachineString(kManagerSection, kRunningValue, L""), scheme)) return ERROR_SUCCESS;
+  return StoredActiveScheme(scheme);
+}
+
+DWORD StoredActiveScheme(GUID* scheme) {
   std::wstring text = ReadString(kSchemesKey, kActiveSchemeValue);
   if (!ParseGuid(text, scheme)) return ERROR_FILE_NOT_FOUND;
   return ERROR_SUCCESS;
 }
 
 DWORD StoreActiveScheme(const GUID& scheme) {
+  DWORD rc = SetRunningScheme(scheme);
+  if (rc == ERROR_SUCCESS) rc = WriteString(kSchemesKey, kActiveSchemeValue, KeyName(scheme));
+  return rc;
+}
+
+DWORD SetRunningScheme(const GUID& scheme) {
   if (!SchemeExists(scheme)) return ERROR_FILE_NOT_FOUND;
-  return WriteString(kSchemesKey, kActiveSchemeValue, KeyName(scheme));
+  return WriteMachineString(kManagerSection, kRunningValue, KeyName(scheme)) ? ERROR_SUCCESS : ERROR_ACCESS_DENIED;
 }
 
 bool SchemeExists(const GUID& scheme) { return KeyExists(SchemePath(scheme)); }

@@ -2,7 +2,8 @@
 // sees one machine and it survives restarts:
 //
 //   HKLM\SYSTEM\CurrentControlSet\Control\Power\User\PowerSchemes
-//       "ActivePowerScheme" (REG_SZ, bare lower-case GUID)
+//       "ActivePowerScheme" (REG_SZ, bare lower-case GUID): the scheme the
+//                       next start activates
 //       <scheme>  "FriendlyName", "Description", "Personality" (base scheme GUID)
 //       <scheme>\<subgroup>\<setting>  "ACSettingIndex", "DCSettingIndex"
 //   HKLM\SYSTEM\CurrentControlSet\Control\Power\PowerSettings
@@ -13,9 +14,16 @@
 //       <subgroup>\<setting>\DefaultPowerSchemeValues\<scheme or personality>
 //                             "ACSettingIndex", "DCSettingIndex"
 //
+// The scheme in force (the running scheme) is the power manager's memory,
+// kept in the machine state (Machine\PowerManager "RunningScheme"): as on
+// Windows, a program that writes "ActivePowerScheme" changes the scheme of
+// the next start, not the running one; a start makes the stored scheme the
+// running one (BootPowerManager, power_events.h).
+//
 // A scheme holds only the values written into it; a value never written
 // reads as the setting's default for the scheme (or for its personality).
-// Results are Win32 error codes, as powrprof gives them.
+// Results are Win32 error codes, as powrprof gives them. The power manager
+// writes its keys as the system does (system_registry.h).
 #pragma once
 
 #include <windows.h>
@@ -43,9 +51,16 @@ enum class Source { kAc, kDc };
 enum class TextField { kFriendlyName, kDescription };
 
 // --- schemes ---
+// The running scheme; a machine that has not started since the running
+// scheme was kept apart runs the stored one.
 DWORD ActiveScheme(GUID* scheme);
-// Records the active scheme; the caller applies it (power_events.h).
+// The scheme recorded in "ActivePowerScheme" for the next start.
+DWORD StoredActiveScheme(GUID* scheme);
+// Activation (PowerSetActiveScheme): the scheme becomes the running and the
+// stored one; the caller applies it (power_events.h).
 DWORD StoreActiveScheme(const GUID& scheme);
+// A start: the scheme becomes the running one, the stored value stays.
+DWORD SetRunningScheme(const GUID& scheme);
 bool SchemeExists(const GUID& scheme);
 // The base scheme a scheme was made from (itself for a base scheme).
 GUID SchemePersonality(const GUID& scheme);

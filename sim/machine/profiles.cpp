@@ -87,9 +87,11 @@ const std::vector<ProfileValue>& DefaultProfileValues() {
       // Devices behind the Hubrix library, bit n for device id n (0 card
       // reader, 3 multimedia card reader, 4 camera, 5 ODD, 6 fingerprint, 8
       // Bluetooth, 10 wireless): present, switched through the firmware
-      // rather than by software, on, and failing to switch.
+      // rather than by software, without capabilities the library reports
+      // (none on this model: inject it), on, and failing to switch.
       {L"Devices", L"Present", 0x0579, nullptr},
       {L"Devices", L"FirmwareSwitched", 0x0500, nullptr},
+      {L"Devices", L"NoCaps", 0, nullptr},
       {L"Devices", L"On", 0x0579, nullptr},
       {L"Devices", L"Stuck", 0, nullptr},
       // One NVIDIA GPU beside the Intel one, its driver library installed;

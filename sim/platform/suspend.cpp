@@ -2,8 +2,14 @@
 // does nothing; here the machine records the sleep state it entered, the
 // programs get the suspend and resume broadcasts, and the rest of the
 // machine (the firmware's pending steps) hears of the sleep and the resume.
+// The state is the deepest the firmware offers within the sleep range the
+// system power policy and the administrator policy allow; the journal line
+// carries each range (as SYSTEM_POWER_STATE numbers: 2 S1, 4 S3, 5 S4),
+// the firmware's states and the state entered.
 #include <windows.h>
 #include <powrprof.h>
+
+#include <string>
 
 #include "admin_power_policy.h"
 #include "apm_broadcast.h"
@@ -11,23 +17,59 @@
 #include "life_cycle.h"
 #include "machine_profile.h"
 #include "power_capabilities.h"
+#include "system_power_policy.h"
 #include "token_privileges.h"
 
 namespace {
 
 constexpr wchar_t kStateSection[] = L"PowerActions";
 
-// The deepest sleep state the firmware offers within the administrator
-// policy's range; PowerSystemUnspecified when there is none.
-SYSTEM_POWER_STATE ChooseSleepState(const SYSTEM_POWER_CAPABILITIES& caps, const ADMINISTRATOR_POWER_POLICY& policy) {
+struct SleepRange {
+  SYSTEM_POWER_STATE min = PowerSystemSleeping1;
+  SYSTEM_POWER_STATE max = PowerSystemHibernate;
+};
+
+std::wstring RangeText(const SleepRange& range) {
+  return std::to_wstring(range.min) + L"-" + std::to_wstring(range.max);
+}
+
+// The sleep states a sleep may use: the system power policy's range within
+// the administrator's bounds (an absent system policy leaves the
+// administrator's). The journal says where each bound came from.
+SleepRange AllowedRange(sim::journal::Details* details) {
+  const ADMINISTRATOR_POWER_POLICY admin = sim::seam::ReadAdminPowerPolicy();
+  SleepRange range{admin.MinSleep, admin.MaxSleep};
+  details->Add(L"admin", RangeText(range));
+  SleepRange system;
+  if (sim::power::ReadSystemSleepRange(&system.min, &system.max)) {
+    details->Add(L"system", RangeText(system));
+    if (system.min > range.min) range.min = system.min;
+    if (system.max < range.max) range.max = system.max;
+  } else {
+    details->Add(L"system", L"absent");
+  }
+  details->Add(L"allowed", RangeText(range));
+  return range;
+}
+
+// The deepest sleep state the firmware offers within the allowed range;
+// PowerSystemUnspecified when there is none.
+SYSTEM_POWER_STATE ChooseSleepState(const SYSTEM_POWER_CAPABILITIES& caps, const SleepRange& range,
+                                    sim::journal::Details* details) {
   const struct {
     SYSTEM_POWER_STATE state;
     bool supported;
-  } deepestFirst[] = {{PowerSystemSleeping3, caps.SystemS3 != 0},
-                      {PowerSystemSleeping2, caps.SystemS2 != 0},
-                      {PowerSystemSleeping1, caps.SystemS1 != 0}};
+    const wchar_t* name;
+  } deepestFirst[] = {{PowerSystemSleeping3, caps.SystemS3 != 0, L"S3"},
+                      {PowerSystemSleeping2, caps.SystemS2 != 0, L"S2"},
+                      {PowerSystemSleeping1, caps.SystemS1 != 0, L"S1"}};
+  std::wstring firmware;
   for (const auto& c : deepestFirst) {
-    if (c.supported && c.state >= policy.MinSleep && c.state <= policy.MaxSleep) return c.state;
+    if (c.supported) firmware += firmware.empty() ? c.name : std::wstring(L"+") + c.name;
+  }
+  details->Add(L"firmware", firmware.empty() ? std::wstring(L"none") : firmware);
+  for (const auto& c : deepestFirst) {
+    if (c.supported && c.state >= range.min && c.state <= range.max) return c.state;
   }
   return PowerSystemUnspecified;
 }
@@ -61,9 +103,10 @@ extern "C" BOOLEAN WINAPI Sim_SetSuspendState(BOOLEAN hibernate, BOOLEAN force, 
   const SYSTEM_POWER_CAPABILITIES caps = sim::seam::ReadPowerCapabilities();
   SYSTEM_POWER_STATE state = PowerSystemUnspecified;
   if (hibernate) {
+    details.Add(L"firmware", caps.SystemS4 && caps.HiberFilePresent ? L"S4" : L"none");
     if (caps.SystemS4 && caps.HiberFilePresent) state = PowerSystemHibernate;
   } else {
-    state = ChooseSleepState(caps, sim::seam::ReadAdminPowerPolicy());
+    state = ChooseSleepState(caps, AllowedRange(&details), &details);
   }
   if (state == PowerSystemUnspecified) return Refuse(details, L"unsupported", ERROR_NOT_SUPPORTED);
 

@@ -2,8 +2,12 @@
 // pressed or HDMI is plugged. The mode key arrives at the agent's window as
 // WM_COMMAND 92; the others as the registered hot-key message with the
 // event code in wParam. Both are posted: the service never waits for the
-// agent, which may be showing a dialog.
+// agent, which may be showing a dialog. "--times N --interval ms" presses
+// the key N times with that many milliseconds between posts, as a person
+// hammering the key would.
 #include <windows.h>
+
+#include <cwchar>
 
 #include "commands.h"
 #include "journal.h"
@@ -30,6 +34,36 @@ constexpr HotkeyEvent kEvents[] = {
     {L"hdmi", L"plug", 202},
     {L"hdmi", L"unplug", 203},
 };
+
+constexpr unsigned long kMaxTimes = 10000;
+constexpr unsigned long kMaxIntervalMs = 60000;
+
+struct Burst {
+  unsigned long times = 1;
+  unsigned long intervalMs = 0;
+};
+
+bool ParseNumber(const std::wstring& text, unsigned long max, unsigned long* value) {
+  wchar_t* end = nullptr;
+  if (text.empty() || text[0] == L'-') return false;
+  *value = std::wcstoul(text.c_str(), &end, 10);
+  return end != nullptr && *end == L'\0' && *value <= max;
+}
+
+// [--times N] [--interval ms] after the event's name.
+bool ParseBurst(const Arguments& arguments, Burst* burst) {
+  for (size_t i = 1; i < arguments.size(); i += 2) {
+    if (i + 1 >= arguments.size()) return false;
+    if (arguments[i] == L"--times") {
+      if (!ParseNumber(arguments[i + 1], kMaxTimes, &burst->times) || burst->times == 0) return false;
+    } else if (arguments[i] == L"--interval") {
+      if (!ParseNumber(arguments[i + 1], kMaxIntervalMs, &burst->intervalMs)) return false;
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
 
 int Deliver(const HotkeyEvent& e) {
   sim::journal::Details details;
@@ -58,9 +92,15 @@ int Deliver(const HotkeyEvent& e) {
 }
 
 int Run(const wchar_t* command, const Arguments& arguments, const wchar_t* usage) {
-  if (arguments.size() == 1) {
+  Burst burst;
+  if (!arguments.empty() && ParseBurst(arguments, &burst)) {
     for (const HotkeyEvent& e : kEvents) {
-      if (::lstrcmpW(e.command, command) == 0 && ::lstrcmpiW(e.name, arguments[0].c_str()) == 0) return Deliver(e);
+      if (::lstrcmpW(e.command, command) != 0 || ::lstrcmpiW(e.name, arguments[0].c_str()) != 0) continue;
+      for (unsigned long i = 0; i < burst.times; ++i) {
+        if (i > 0 && burst.intervalMs > 0) ::Sleep(burst.intervalMs);
+        if (const int rc = Deliver(e); rc != 0) return rc;
+      }
+      return 0;
     }
   }
   PrintError(usage);
@@ -70,9 +110,11 @@ int Run(const wchar_t* command, const Arguments& arguments, const wchar_t* usage
 }  // namespace
 
 int RunKey(const Arguments& arguments) {
-  return Run(L"key", arguments, L"usage: notebook key mode|boost|graphics\n");
+  return Run(L"key", arguments, L"usage: notebook key mode|boost|graphics [--times N] [--interval ms]\n");
 }
 
-int RunHdmi(const Arguments& arguments) { return Run(L"hdmi", arguments, L"usage: notebook hdmi plug|unplug\n"); }
+int RunHdmi(const Arguments& arguments) {
+  return Run(L"hdmi", arguments, L"usage: notebook hdmi plug|unplug [--times N] [--interval ms]\n");
+}
 
 }  // namespace notebook

@@ -4,10 +4,14 @@
 // the sleep policy and programs hear of the suspend and the resume. A
 // restart or shut-down ends the session's programs (session_end.h), lets
 // the machine's parts act on it (pending firmware steps take effect), then
-// boots: Windows activates the scheme recorded in "ActivePowerScheme", and
-// the user logs on, which starts what runs at logon.
+// boots: Windows makes the scheme recorded in "ActivePowerScheme" the
+// running one, and the user logs on, which starts what runs at logon.
+// A program's ExitWindowsEx starts this same command detached, naming
+// itself with --requested-by (sim/platform/shutdown.cpp).
 #include <windows.h>
 #include <powrprof.h>
+
+#include <cwchar>
 
 #include "commands.h"
 #include "journal.h"
@@ -15,35 +19,73 @@
 #include "machine_profile.h"
 #include "output.h"
 #include "power_events.h"
-#include "power_guids.h"
-#include "power_store.h"
 #include "session_end.h"
 
 namespace notebook {
 namespace {
 
-// The power manager's start: the recorded scheme becomes the applied one.
-void ActivateRecordedScheme() {
-  sim::power::StateLock lock;
-  GUID scheme = GUID_NULL;
-  DWORD rc = sim::power::ActiveScheme(&scheme);
-  const bool recorded = rc == ERROR_SUCCESS && sim::power::SchemeExists(scheme);
-  // Windows falls back to Balanced when the recorded scheme is gone.
-  if (!recorded) scheme = kd::power::kSchemeBalanced;
-  rc = sim::power::StoreActiveScheme(scheme);
-  sim::journal::Append(L"machine", L"boot-scheme",
-                       sim::journal::Details()
-                           .Add(L"scheme", sim::power::KeyName(scheme))
-                           .Add(L"recorded", recorded ? 1 : 0)
-                           .Add(L"rc", rc));
-  sim::power::NotifyChanges(L"boot");
+const wchar_t* ActionName(sim::LifeEvent event) { return event == sim::LifeEvent::kRestart ? L"restart" : L"shutdown"; }
+
+// [--requested-by <pid> [--force]]
+bool ParseRequest(const Arguments& arguments, SessionEndOptions* options) {
+  bool force = false;
+  for (size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] == L"--requested-by" && i + 1 < arguments.size()) {
+      wchar_t* end = nullptr;
+      options->requester = std::wcstoul(arguments[++i].c_str(), &end, 10);
+      if (end == nullptr || *end != L'\0' || options->requester == 0) return false;
+    } else if (arguments[i] == L"--force") {
+      force = true;
+    } else {
+      return false;
+    }
+  }
+  if (force && options->requester == 0) return false;
+  // At the console the person restarts regardless; a program's request
+  // without EWX_FORCE gives way to a program that refuses.
+  options->refusalCancels = options->requester != 0 && !force;
+  return true;
 }
 
-int Restart(sim::LifeEvent event) {
-  const SessionEndResult ended = EndSession();
+int Restart(sim::LifeEvent event, const Arguments& arguments) {
+  SessionEndOptions options;
+  if (!ParseRequest(arguments, &options)) {
+    PrintError(std::wstring(L"usage: notebook ") + ActionName(event) + L" [--requested-by <pid> [--force]]\n");
+    return 2;
+  }
+  const DWORD self = ::GetCurrentProcessId();
+  // A request from a program was recorded for this process when it started.
+  if (options.requester == 0) {
+    if (sim::ShutdownInProgress()) {
+      PrintError(L"a restart or shut-down is under way\n");
+      return 1;
+    }
+    sim::RecordShutdownProcess(self);
+  }
+  sim::journal::Append(L"machine", L"shutdown-begin",
+                       sim::journal::Details()
+                           .Add(L"action", ActionName(event))
+                           .Add(L"requester", options.requester)
+                           .Add(L"refusalCancels", options.refusalCancels ? 1 : 0));
+  const SessionEndResult ended = EndSession(options);
+  // The record goes before the last line: whoever waits for that line finds
+  // the machine free for another request.
+  if (ended.cancelled) {
+    sim::ClearShutdownProcess(self);
+    sim::journal::Append(L"machine", L"shutdown-complete",
+                         sim::journal::Details().Add(L"action", ActionName(event)).Add(L"result", L"cancelled"));
+    PrintError(L"a program refused to end: the session goes on\n");
+    return 1;
+  }
   sim::OnLifeEvent(event);
-  ActivateRecordedScheme();
+  sim::BootPowerManager();
   sim::OnLifeEvent(sim::LifeEvent::kLogon);
+  sim::ClearShutdownProcess(self);
+  sim::journal::Append(L"machine", L"shutdown-complete",
+                       sim::journal::Details()
+                           .Add(L"action", ActionName(event))
+                           .Add(L"result", L"started")
+                           .Add(L"programs", ended.programs));
   Print(std::wstring(event == sim::LifeEvent::kRestart ? L"restarted" : L"shut down and started again") + L": " +
         std::to_wstring(ended.programs) + L" programs ended\n");
   return 0;
@@ -67,20 +109,8 @@ int RunSleep(const Arguments& arguments) {
   return 0;
 }
 
-int RunRestart(const Arguments& arguments) {
-  if (!arguments.empty()) {
-    PrintError(L"usage: notebook restart\n");
-    return 2;
-  }
-  return Restart(sim::LifeEvent::kRestart);
-}
+int RunRestart(const Arguments& arguments) { return Restart(sim::LifeEvent::kRestart, arguments); }
 
-int RunShutdown(const Arguments& arguments) {
-  if (!arguments.empty()) {
-    PrintError(L"usage: notebook shutdown\n");
-    return 2;
-  }
-  return Restart(sim::LifeEvent::kShutdown);
-}
+int RunShutdown(const Arguments& arguments) { return Restart(sim::LifeEvent::kShutdown, arguments); }
 
 }  // namespace notebook

@@ -7,6 +7,7 @@
 #include "firmware.h"
 #include "machine_profile.h"
 #include "output.h"
+#include "power_store.h"
 
 namespace notebook {
 namespace {
@@ -31,6 +32,27 @@ std::wstring StepName(DWORD step) {
 }
 
 std::wstring YesNo(bool value) { return value ? L"yes" : L"no"; }
+
+// "<guid> (<friendly name>)", or what went wrong.
+std::wstring SchemeText(DWORD rc, const GUID& scheme) {
+  if (rc != ERROR_SUCCESS) return L"none";
+  wchar_t name[256] = L"";
+  DWORD size = sizeof(name);
+  if (sim::power::ReadText(&scheme, nullptr, nullptr, sim::power::TextField::kFriendlyName,
+                           reinterpret_cast<BYTE*>(name), &size) != ERROR_SUCCESS) {
+    return sim::power::KeyName(scheme) + L" (no such scheme)";
+  }
+  return sim::power::KeyName(scheme) + L" (" + name + L")";
+}
+
+// The running scheme and the one the next start activates.
+std::wstring SchemeState() {
+  GUID running = GUID_NULL, stored = GUID_NULL;
+  const DWORD runningRc = sim::power::ActiveScheme(&running);
+  const DWORD storedRc = sim::power::StoredActiveScheme(&stored);
+  return L"power scheme   " + SchemeText(runningRc, running) + L"\n  next boot    " + SchemeText(storedRc, stored) +
+         L"\n";
+}
 
 // Devices by id (+ on, - off), GPUs and the notice program.
 std::wstring OutsideState() {
@@ -88,6 +110,7 @@ int RunState(const Arguments&) {
   text += L"board          " + fw.board + L"\n";
   text += L"power          " + std::wstring(power.onMains ? L"mains" : L"battery") + L", battery " +
           (power.batteryPresent ? std::to_wstring(power.batteryPercent) + L"%" : std::wstring(L"absent")) + L"\n";
+  text += SchemeState();
   text += L"KRVACPI driver " + std::wstring(fw.driverPresent ? L"present" : L"absent") + L"\n";
   text += L"  mode code    " + std::to_wstring(fw.mode) + L"\n";
   text += L"  cpu limit    " + std::to_wstring(fw.processorLimit) + L"\n";

@@ -1,39 +1,26 @@
 #include "session_end.h"
 
-#include <tlhelp32.h>
-
 #include <algorithm>
 #include <cwctype>
 #include <string>
 #include <vector>
 
 #include "journal.h"
+#include "process_list.h"
 #include "unique_handle.h"
 
 namespace notebook {
 namespace {
 
-// Windows waits this long for a program's answer before it calls it hung.
-constexpr UINT kAnswerTimeoutMs = 5000;
+// Windows 7 gives a program this long to answer before it ends it
+// (WaitToKillAppTimeout); a hung one is not waited for at all.
+constexpr UINT kAnswerTimeoutMs = 20000;
 constexpr DWORD kExitTimeoutMs = 10000;
+// The exit code of a program Windows ends, as when the system terminates
+// one; never 0, so a program ended by surprise does not pass for finished.
+constexpr UINT kEndedExitCode = 0x40010004;  // DBG_TERMINATE_PROCESS
 
-struct ProcessInfo {
-  DWORD pid;
-  DWORD parent;
-  std::wstring name;
-};
-
-std::vector<ProcessInfo> Processes() {
-  std::vector<ProcessInfo> list;
-  kd::UniqueHandle snapshot(::CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
-  if (!snapshot) return list;
-  PROCESSENTRY32W entry{};
-  entry.dwSize = sizeof(entry);
-  for (BOOL more = ::Process32FirstW(snapshot.get(), &entry); more; more = ::Process32NextW(snapshot.get(), &entry)) {
-    list.push_back({entry.th32ProcessID, entry.th32ParentProcessID, entry.szExeFile});
-  }
-  return list;
-}
+using ProcessInfo = sim::ProcessEntry;
 
 std::wstring Lower(std::wstring text) {
   for (wchar_t& c : text) c = static_cast<wchar_t>(std::towlower(c));
@@ -55,14 +42,19 @@ bool RunsFromWindowsFolder(DWORD pid) {
   return Lower(image).rfind(folder, 0) == 0;
 }
 
-// This process and its ancestors.
+// This process and its ancestors. A parent that ended leaves its id free
+// for a later process: a "parent" born after its child is not one.
 std::vector<DWORD> Starters(const std::vector<ProcessInfo>& processes) {
   std::vector<DWORD> chain;
   DWORD pid = ::GetCurrentProcessId();
+  ULONGLONG born = sim::ProcessCreationTime(pid);
   while (pid != 0 && std::find(chain.begin(), chain.end(), pid) == chain.end()) {
     chain.push_back(pid);
     auto it = std::find_if(processes.begin(), processes.end(), [pid](const ProcessInfo& p) { return p.pid == pid; });
     pid = it == processes.end() ? 0 : it->parent;
+    const ULONGLONG parentBorn = pid != 0 ? sim::ProcessCreationTime(pid) : 0;
+    if (parentBorn == 0 || parentBorn > born) break;
+    born = parentBorn;
   }
   return chain;
 }
@@ -82,10 +74,11 @@ BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM param) {
 
 }  // namespace
 
-SessionEndResult EndSession() {
+SessionEndResult EndSession(const SessionEndOptions& options) {
   SessionEndResult result;
-  const std::vector<ProcessInfo> processes = Processes();
-  const std::vector<DWORD> spared = Starters(processes);
+  const std::vector<ProcessInfo> processes = sim::ListProcesses();
+  std::vector<DWORD> spared = Starters(processes);
+  spared.erase(std::remove(spared.begin(), spared.end(), options.requester), spared.end());
   std::vector<DWORD> programs;
   for (const ProcessInfo& p : processes) {
     if (p.pid == 0 || std::find(spared.begin(), spared.end(), p.pid) != spared.end()) continue;
@@ -96,16 +89,30 @@ SessionEndResult EndSession() {
   ::EnumWindows(CollectWindow, reinterpret_cast<LPARAM>(&windows));
   result.windows = static_cast<int>(windows.found.size());
 
-  for (HWND hwnd : windows.found) {
+  size_t asked = 0;
+  while (asked < windows.found.size() && !result.cancelled) {
     DWORD_PTR answer = TRUE;
-    if (::SendMessageTimeoutW(hwnd, WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, kAnswerTimeoutMs,
-                              &answer) &&
+    if (::SendMessageTimeoutW(windows.found[asked++], WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG,
+                              kAnswerTimeoutMs, &answer) &&
         answer == FALSE) {
       ++result.refused;
+      // Windows asks no further once the end is refused.
+      result.cancelled = options.refusalCancels;
     }
   }
-  for (HWND hwnd : windows.found) {
-    ::SendMessageTimeoutW(hwnd, WM_ENDSESSION, TRUE, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG, kAnswerTimeoutMs, nullptr);
+  // The windows asked hear whether the session ends.
+  for (size_t i = 0; i < asked; ++i) {
+    ::SendMessageTimeoutW(windows.found[i], WM_ENDSESSION, result.cancelled ? FALSE : TRUE, 0,
+                          SMTO_NORMAL | SMTO_ABORTIFHUNG, kAnswerTimeoutMs, nullptr);
+  }
+  if (result.cancelled) {
+    sim::journal::Append(L"machine", L"session-end",
+                         sim::journal::Details()
+                             .Add(L"programs", 0LL)
+                             .Add(L"windows", static_cast<long long>(asked))
+                             .Add(L"refused", result.refused)
+                             .Add(L"cancelled", 1));
+    return result;
   }
   for (DWORD pid : programs) {
     kd::UniqueHandle process(::OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE, FALSE, pid));
@@ -114,17 +121,24 @@ SessionEndResult EndSession() {
     for (const ProcessInfo& p : processes) {
       if (p.pid == pid) name = p.name;
     }
-    const bool ended = ::TerminateProcess(process.get(), 0) &&
-                       ::WaitForSingleObject(process.get(), kExitTimeoutMs) == WAIT_OBJECT_0;
+    // A program may have ended itself when told of the session end.
+    const bool exited = ::WaitForSingleObject(process.get(), 0) == WAIT_OBJECT_0;
+    const bool ended = exited || (::TerminateProcess(process.get(), kEndedExitCode) &&
+                                  ::WaitForSingleObject(process.get(), kExitTimeoutMs) == WAIT_OBJECT_0);
     if (ended) ++result.programs;
     sim::journal::Append(L"machine", L"program-ended",
-                         sim::journal::Details().Add(L"pid", pid).Add(L"name", name).Add(L"ok", ended ? 1 : 0));
+                         sim::journal::Details()
+                             .Add(L"pid", pid)
+                             .Add(L"name", name)
+                             .Add(L"by", exited ? L"itself" : L"terminated")
+                             .Add(L"ok", ended ? 1 : 0));
   }
   sim::journal::Append(L"machine", L"session-end",
                        sim::journal::Details()
                            .Add(L"programs", result.programs)
                            .Add(L"windows", result.windows)
-                           .Add(L"refused", result.refused));
+                           .Add(L"refused", result.refused)
+                           .Add(L"cancelled", 0LL));
   return result;
 }
 

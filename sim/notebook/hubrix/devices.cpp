@@ -19,6 +19,7 @@ bool ReadDevice(unsigned long id, Device* device) {
   if (id >= kDeviceCount) return false;
   device->present = Bit(L"Present", id);
   device->firmwareSwitched = Bit(L"FirmwareSwitched", id);
+  device->noCaps = Bit(L"NoCaps", id);
   device->on = Bit(L"On", id);
   device->stuck = Bit(L"Stuck", id);
   return true;

@@ -2,6 +2,9 @@
 // (Machine\Devices: bit n of each mask is device id n):
 //   Present           the device is built in
 //   FirmwareSwitched  the firmware switches it (else software does)
+//   NoCaps            GetCaps answers 0 for it: the library cannot switch it
+//                     itself, yet SetStatus still switches it through the
+//                     firmware
 //   On                it is on (state, changed by switching)
 //   Stuck             switching it fails (a broken device; inject in tests)
 #pragma once
@@ -15,6 +18,7 @@ inline constexpr unsigned long kDeviceCount = 12;
 struct Device {
   bool present = false;
   bool firmwareSwitched = false;
+  bool noCaps = false;
   bool on = false;
   bool stuck = false;
 };

@@ -19,10 +19,14 @@ sim::journal::Details Call(unsigned long id) {
 extern "C" int GetCaps(unsigned long deviceId, int* kind) {
   hubrix::Device device;
   const bool known = hubrix::ReadDevice(deviceId, &device) && device.present;
-  if (known && kind) *kind = device.firmwareSwitched ? 0 : 1;
-  const int result = known && kind ? 1 : 0;
+  // A device the firmware alone switches has no capabilities to report.
+  const bool answers = known && !device.noCaps;
+  if (answers && kind) *kind = device.firmwareSwitched ? 0 : 1;
+  const int result = answers && kind ? 1 : 0;
   const wchar_t* kindName = !result ? L"-" : device.firmwareSwitched ? L"firmware" : L"software";
-  sim::journal::Append(L"hubrix", L"GetCaps", Call(deviceId).Add(L"result", result).Add(L"kind", kindName));
+  sim::journal::Details details = Call(deviceId).Add(L"result", result).Add(L"kind", kindName);
+  if (known && device.noCaps) details.Add(L"present", 1);
+  sim::journal::Append(L"hubrix", L"GetCaps", details);
   return result;
 }
 
@@ -58,7 +62,8 @@ extern "C" int SetStatus(unsigned long deviceId, int on, int flags) {
   sim::journal::Append(L"hubrix", L"SetStatus", details.Add(L"result", result).Add(L"outcome", outcome));
   if (result && device.on != wanted) {
     sim::journal::Append(L"device", wanted ? L"on" : L"off",
-                         Call(deviceId).Add(L"via", device.firmwareSwitched ? L"firmware" : L"software"));
+                         Call(deviceId).Add(L"via", device.firmwareSwitched || device.noCaps ? L"firmware"
+                                                                                             : L"software"));
   }
   return result;
 }

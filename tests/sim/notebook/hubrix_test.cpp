@@ -62,6 +62,28 @@ TEST(Hubrix, SwitchesDevicesForEveryProcessAndJournalsTheEffect) {
   EXPECT_EQ(on, 1);
 }
 
+TEST(Hubrix, ADeviceWithoutCapabilitiesIsStillSwitchedThroughTheFirmware) {
+  ASSERT_TRUE(sim::ResetMachine(L"default"));
+  // The camera (4) answers no capabilities: the firmware switches it.
+  ASSERT_TRUE(sim::WriteMachineDword(L"Devices", L"NoCaps", 1u << 4));
+  int kind = kUnset;
+  EXPECT_EQ(GetCaps(4, &kind), 0);
+  EXPECT_EQ(kind, kUnset);
+  int on = kUnset;
+  ASSERT_NE(GetStatus(4, &on), 0) << "present all the same";
+  EXPECT_EQ(on, 1);
+  const sim::journal::Mark mark = sim::journal::CurrentMark();
+  EXPECT_NE(SetStatus(4, 0, 1), 0);
+  ASSERT_NE(GetStatus(4, &on), 0);
+  EXPECT_EQ(on, 0);
+  sim::journal::Entry e;
+  ASSERT_TRUE(outside::WaitForEntry(mark, L"device", L"off", L"id", L"4", &e));
+  EXPECT_EQ(e.Get(L"via"), L"firmware");
+  // The others answer as before.
+  EXPECT_NE(GetCaps(3, &kind), 0);
+  EXPECT_EQ(kind, 1);
+}
+
 TEST(Hubrix, RefusesAbsentAndBrokenDevices) {
   ASSERT_TRUE(sim::ResetMachine(L"few-devices"));
   int kind = kUnset;

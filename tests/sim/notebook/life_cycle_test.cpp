@@ -15,6 +15,7 @@
 #include "outside_support.h"
 #include "power_guids.h"
 #include "process_helpers.h"
+#include "token_scope.h"
 #include "unique_handle.h"
 
 namespace {
@@ -91,6 +92,35 @@ TEST(NotebookEvents, HotKeysReachTheAgentWindow) {
   EXPECT_EQ(outside::Notebook(L"key turbo").exitCode, 2u);
 }
 
+size_t Count(UINT message, WPARAM wParam) {
+  size_t n = 0;
+  for (const Received& r : g_received) n += r.message == message && r.wParam == wParam ? 1 : 0;
+  return n;
+}
+
+TEST(NotebookEvents, AKeyPressedSeveralTimesArrivesEachTime) {
+  ASSERT_TRUE(sim::ResetMachine(L"default"));
+  AgentStandIn agent;
+  ASSERT_NE(agent.hwnd(), nullptr);
+  const UINT hotkey = ::RegisterWindowMessageW(L"ACPI Notification through KRVHotkey from BIOS");
+  const sim::journal::Mark mark = sim::journal::CurrentMark();
+  ASSERT_EQ(outside::Notebook(L"key mode --times 7 --interval 20").exitCode, 0u);
+  EXPECT_TRUE(outside::PumpUntil([] { return Count(WM_COMMAND, 92) == 7; }, 10000)) << Count(WM_COMMAND, 92);
+  ASSERT_EQ(outside::Notebook(L"hdmi plug --times 3").exitCode, 0u);
+  EXPECT_TRUE(outside::PumpUntil([&] { return Count(hotkey, 202) == 3; }, 10000)) << Count(hotkey, 202);
+  // Each press is the service's own post, journalled.
+  size_t posts = 0;
+  for (const sim::journal::Entry& e : sim::journal::ReadSince(mark)) {
+    posts += e.component == L"hotkey" && e.Get(L"result") == L"posted" ? 1 : 0;
+  }
+  EXPECT_EQ(posts, 10u);
+  for (const wchar_t* wrong : {L"key mode --times 0", L"key mode --times", L"key mode --interval -5",
+                               L"key mode --times 3 --speed 2", L"hdmi plug --times x"}) {
+    EXPECT_EQ(outside::Notebook(wrong).exitCode, 2u);
+  }
+  EXPECT_EQ(Count(WM_COMMAND, 92), 7u);
+}
+
 TEST(NotebookEvents, MainsAndBatteryReachRegisteredWindows) {
   ASSERT_TRUE(sim::ResetMachine(L"default"));
   AgentStandIn window;
@@ -154,8 +184,10 @@ void SetStepPendingUntilRestart() {
 }
 
 // What the agent does at a session end: the scheme of the next start is
-// written straight into the power manager's value.
+// written straight into the power manager's value, acting as the system.
 void RecordPowerSaverForNextStart() {
+  sim_test::SystemImpersonation system;
+  ASSERT_TRUE(system.ok());
   kd::UniqueHkey key;
   ASSERT_EQ(::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"SYSTEM\\CurrentControlSet\\Control\\Power\\User\\PowerSchemes", 0,
                             KEY_SET_VALUE, key.put()),
@@ -173,6 +205,12 @@ TEST(NotebookEvents, RestartEndsTheSessionAppliesThePendingStepAndTheRecordedSch
   testsupport::ChildProcess program;
   ASSERT_TRUE(program.Start(outside::BuildPath(L"sim\\notebook\\RAROVE2.exe"), L""));
   ASSERT_NE(testsupport::WaitForWindow(L"CNewOsd", L"RAROVE2", 15000), nullptr);
+  // Recorded for the next start, not running yet.
+  const std::string before = outside::Notebook(L"state").out;
+  EXPECT_NE(before.find("power scheme   381b4222-f694-41f0-9685-ff5bb260df2e (Balanced)\n"
+                        "  next boot    a1841308-3541-4fab-bc81-f71556f20b4a (Power saver)\n"),
+            std::string::npos)
+      << before;
 
   const sim::journal::Mark mark = sim::journal::CurrentMark();
   outside::Run run = outside::Notebook(L"restart");
@@ -180,7 +218,9 @@ TEST(NotebookEvents, RestartEndsTheSessionAppliesThePendingStepAndTheRecordedSch
 
   // The program was asked, told, then ended; this test, which pressed
   // restart, goes on.
-  EXPECT_TRUE(program.WaitExit(15000, nullptr));
+  DWORD exitCode = 0;
+  EXPECT_TRUE(program.WaitExit(15000, &exitCode));
+  EXPECT_EQ(exitCode, 0x40010004u) << "ended by the system, not finished";
   const auto entries = sim::journal::ReadSince(mark);
   auto indexOf = [&](const wchar_t* component, const wchar_t* event, const wchar_t* key, const wchar_t* value) {
     for (size_t i = 0; i < entries.size(); ++i) {

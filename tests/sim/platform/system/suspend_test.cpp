@@ -4,6 +4,7 @@
 #include <windows.h>
 #include <powrprof.h>
 
+#include <cstring>
 #include <cwchar>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include "journal.h"
 #include "machine_profile.h"
 #include "token_scope.h"
+#include "unique_handle.h"
 
 namespace {
 
@@ -25,12 +27,107 @@ std::vector<std::wstring> LifeEventsSince(sim::journal::Mark mark) {
   return events;
 }
 
+constexpr wchar_t kSessionPowerKey[] = L"SYSTEM\\CurrentControlSet\\Control\\Session Manager\\Power";
+constexpr DWORD kMinSleepOffset = 68;
+constexpr DWORD kMaxSleepOffset = 72;
+
+// The "SystemPowerPolicy" record as a program sees it in the registry.
+std::vector<BYTE> ReadSystemPolicy() {
+  std::vector<BYTE> record(512);
+  DWORD size = static_cast<DWORD>(record.size());
+  if (RegGetValueW(HKEY_LOCAL_MACHINE, kSessionPowerKey, L"SystemPowerPolicy", RRF_RT_REG_BINARY, nullptr,
+                   record.data(), &size) != ERROR_SUCCESS) {
+    return {};
+  }
+  record.resize(size);
+  return record;
+}
+
+// Writes one sleep-state field of the record as a program does; 0 deletes
+// the value.
+void WriteSystemPolicyField(DWORD offset, DWORD state) {
+  kd::UniqueHkey key;
+  ASSERT_EQ(RegOpenKeyExW(HKEY_LOCAL_MACHINE, kSessionPowerKey, 0, KEY_ALL_ACCESS, key.put()), ERROR_SUCCESS);
+  if (state == 0) {
+    ASSERT_EQ(RegDeleteValueW(key.get(), L"SystemPowerPolicy"), ERROR_SUCCESS);
+    return;
+  }
+  std::vector<BYTE> record = ReadSystemPolicy();
+  ASSERT_EQ(record.size(), 232u);
+  memcpy(&record[offset], &state, sizeof(state));
+  ASSERT_EQ(RegSetValueExW(key.get(), L"SystemPowerPolicy", 0, REG_BINARY, record.data(),
+                           static_cast<DWORD>(record.size())),
+            ERROR_SUCCESS);
+}
+
+DWORD Field(const std::vector<BYTE>& record, DWORD offset) {
+  DWORD value = 0;
+  memcpy(&value, &record[offset], sizeof(value));
+  return value;
+}
+
 void SetPolicy(SYSTEM_POWER_STATE minSleep, SYSTEM_POWER_STATE maxSleep) {
   ADMINISTRATOR_POWER_POLICY p{};
   ASSERT_EQ(CallNtPowerInformation(AdministratorPowerPolicy, nullptr, 0, &p, sizeof(p)), 0);
   p.MinSleep = minSleep;
   p.MaxSleep = maxSleep;
   ASSERT_EQ(CallNtPowerInformation(AdministratorPowerPolicy, &p, sizeof(p), nullptr, 0), 0);
+}
+
+TEST(Suspend, ANewNotebookKeepsWindowsSystemPowerPolicy) {
+  ASSERT_TRUE(sim::ResetMachine(sim::kDefaultProfile));
+  const std::vector<BYTE> record = ReadSystemPolicy();
+  ASSERT_EQ(record.size(), 232u);
+  EXPECT_EQ(Field(record, 0), 1u) << "revision";
+  EXPECT_EQ(Field(record, kMinSleepOffset), static_cast<DWORD>(PowerSystemSleeping1));
+  EXPECT_EQ(Field(record, kMaxSleepOffset), static_cast<DWORD>(PowerSystemSleeping3));
+}
+
+TEST(Suspend, SleepStateFollowsBothPoliciesAndTheFirmware) {
+  // The system policy's fields: kFactory leaves them, kAbsent deletes the value.
+  constexpr DWORD kFactory = 0xFFFFFFFF;
+  constexpr DWORD kAbsent = 0;
+  struct Case {
+    const wchar_t* profile;
+    DWORD systemMin, systemMax;
+    SYSTEM_POWER_STATE minSleep, maxSleep;
+    const wchar_t* state;  // nullptr: refused
+    const wchar_t* allowed;
+  };
+  const Case cases[] = {
+      {L"default", kFactory, kFactory, PowerSystemSleeping1, PowerSystemHibernate, L"S3", L"2-4"},
+      // The suite's S1 policy, then its S3 restore that leaves byte 68 at S1.
+      {L"default", PowerSystemSleeping1, kFactory, PowerSystemSleeping1, PowerSystemSleeping1, L"S1", L"2-2"},
+      {L"default", PowerSystemSleeping1, kFactory, PowerSystemSleeping3, PowerSystemSleeping3, L"S3", L"4-4"},
+      {L"no-s1", PowerSystemSleeping1, kFactory, PowerSystemSleeping1, PowerSystemSleeping1, nullptr, L"2-2"},
+      // The system policy narrows what the administrator allows.
+      {L"default", kFactory, PowerSystemSleeping1, PowerSystemSleeping1, PowerSystemHibernate, L"S1", L"2-2"},
+      {L"default", PowerSystemSleeping3, kFactory, PowerSystemSleeping1, PowerSystemSleeping1, nullptr, L"4-2"},
+      // Without the record the administrator policy alone decides.
+      {L"default", kAbsent, kAbsent, PowerSystemSleeping1, PowerSystemHibernate, L"S3", L"2-5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::wstring(c.profile) + L" system " + std::to_wstring(c.systemMin) + L"-" +
+                 std::to_wstring(c.systemMax) + L" admin " + std::to_wstring(c.minSleep) + L"-" +
+                 std::to_wstring(c.maxSleep));
+    ASSERT_TRUE(sim::ResetMachine(c.profile));
+    if (c.systemMin != kFactory) WriteSystemPolicyField(kMinSleepOffset, c.systemMin);
+    if (c.systemMax != kFactory && c.systemMax != kAbsent) WriteSystemPolicyField(kMaxSleepOffset, c.systemMax);
+    SetPolicy(c.minSleep, c.maxSleep);
+    sim::journal::Mark mark = sim::journal::CurrentMark();
+    SetLastError(0);
+    const BOOLEAN slept = SetSuspendState(FALSE, TRUE, TRUE);
+    EXPECT_EQ(slept != FALSE, c.state != nullptr);
+    if (!slept) {
+      EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_SUPPORTED));
+    }
+    Entry request;
+    ASSERT_TRUE(sim::journal::WaitFor(mark, [](const Entry& e) { return e.event == L"SetSuspendState"; }, 10000,
+                                      &request));
+    EXPECT_EQ(request.Get(L"allowed"), c.allowed);
+    EXPECT_EQ(request.Get(L"state"), c.state ? c.state : L"");
+    EXPECT_EQ(sim::ReadMachineString(L"PowerActions", L"LastSleepState", L"none"), c.state ? c.state : L"none");
+  }
 }
 
 TEST(Suspend, SleepStateFollowsThePolicyAndTheFirmware) {
@@ -168,7 +265,10 @@ TEST(Suspend, WithoutTheShutdownPrivilegeNothingHappens) {
     EXPECT_FALSE(SetSuspendState(FALSE, FALSE, FALSE));
     EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_PRIVILEGE_NOT_HELD));
   }
-  std::vector<Entry> entries = sim::journal::ReadSince(mark);
+  std::vector<Entry> entries;
+  for (const Entry& e : sim::journal::ReadSince(mark)) {
+    if (e.component == L"power") entries.push_back(e);
+  }
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_EQ(entries[0].event, L"SetSuspendState");
   EXPECT_EQ(entries[0].Get(L"result"), L"privilege");

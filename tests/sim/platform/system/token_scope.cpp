@@ -1,5 +1,10 @@
 #include "token_scope.h"
 
+#include <psapi.h>
+#include <sddl.h>
+
+#include <vector>
+
 namespace sim_test {
 
 ProcessPrivilege::ProcessPrivilege(const wchar_t* name, bool enable) {
@@ -40,6 +45,45 @@ ImpersonationWithout::ImpersonationWithout(const wchar_t* privilege) {
 }
 
 ImpersonationWithout::~ImpersonationWithout() {
+  if (m_ok) ::RevertToSelf();
+}
+
+DWORD FindSystemProcess(kd::UniqueHandle* token) {
+  DWORD pids[1024];
+  DWORD bytes = 0;
+  if (!::K32EnumProcesses(pids, sizeof(pids), &bytes)) return 0;
+  for (DWORD i = 0; i < bytes / sizeof(DWORD); ++i) {
+    kd::UniqueHandle process(::OpenProcess(PROCESS_QUERY_INFORMATION, FALSE, pids[i]));
+    kd::UniqueHandle candidate;
+    if (!process ||
+        !::OpenProcessToken(process.get(), TOKEN_QUERY | TOKEN_DUPLICATE | TOKEN_IMPERSONATE, candidate.put())) {
+      continue;
+    }
+    DWORD size = 0;
+    ::GetTokenInformation(candidate.get(), TokenUser, nullptr, 0, &size);
+    std::vector<BYTE> user(size);
+    LPWSTR sid = nullptr;
+    if (size == 0 || !::GetTokenInformation(candidate.get(), TokenUser, user.data(), size, &size) ||
+        !::ConvertSidToStringSidW(reinterpret_cast<TOKEN_USER*>(user.data())->User.Sid, &sid)) {
+      continue;
+    }
+    const bool system = ::lstrcmpW(sid, L"S-1-5-18") == 0;
+    ::LocalFree(sid);
+    if (system) {
+      *token = std::move(candidate);
+      return pids[i];
+    }
+  }
+  return 0;
+}
+
+SystemImpersonation::SystemImpersonation() {
+  kd::UniqueHandle token;
+  m_pid = FindSystemProcess(&token);
+  m_ok = m_pid != 0 && ::ImpersonateLoggedOnUser(token.get());
+}
+
+SystemImpersonation::~SystemImpersonation() {
   if (m_ok) ::RevertToSelf();
 }
 

@@ -1,6 +1,7 @@
-// Privileges for a test's duration: enable or disable one in the process
-// token, or let the calling thread impersonate a copy of the process token
-// without it. Each undoes itself.
+// Privileges and identities for a test's duration: enable or disable one
+// privilege in the process token, let the calling thread impersonate a copy
+// of the process token without it, or impersonate the local system account
+// as a program finds it. Each undoes itself.
 #pragma once
 
 #include <windows.h>
@@ -34,5 +35,28 @@ class ImpersonationWithout {
  private:
   bool m_ok = false;
 };
+
+// Acts as the local system account on this thread, found as a program on
+// Windows finds it: the first process (K32EnumProcesses) whose token user
+// is "S-1-5-18", its token impersonated with ImpersonateLoggedOnUser;
+// RevertToSelf at the end.
+class SystemImpersonation {
+ public:
+  SystemImpersonation();
+  ~SystemImpersonation();
+  SystemImpersonation(const SystemImpersonation&) = delete;
+  SystemImpersonation& operator=(const SystemImpersonation&) = delete;
+  bool ok() const { return m_ok; }
+  // The process whose token is impersonated.
+  DWORD pid() const { return m_pid; }
+
+ private:
+  bool m_ok = false;
+  DWORD m_pid = 0;
+};
+
+// The first process whose token user is the local system account, and its
+// token (TOKEN_QUERY | TOKEN_DUPLICATE | TOKEN_IMPERSONATE); 0 when none.
+DWORD FindSystemProcess(kd::UniqueHandle* token);
 
 }  // namespace sim_test
