@@ -121,6 +121,11 @@ HRESULT UnregisterTypeLibrary(bool perUser) {
   if (FAILED(hr)) return hr;
   const TLIBATTR a = *attributes;
   typeLib->ReleaseTLibAttr(attributes);
+  // Unregistering twice is no failure: a library that is not registered
+  // leaves nothing to remove.
+  BSTR registered = nullptr;
+  if (FAILED(::QueryPathOfRegTypeLib(a.guid, a.wMajorVerNum, a.wMinorVerNum, a.lcid, &registered))) return S_OK;
+  ::SysFreeString(registered);
   if (perUser) {
     if (auto forUser = OleAutFunction<UnregisterForUser>("UnRegisterTypeLibForUser")) {
       return forUser(a.guid, a.wMajorVerNum, a.wMinorVerNum, a.lcid, a.syskind);
@@ -148,9 +153,8 @@ HRESULT UnregisterServer(bool perUser) {
     const HRESULT hr = RunScript(c.id, ScriptMode::kUnregister, perUser, c.control);
     if (FAILED(hr)) return hr;
   }
-  // A library that was never registered leaves nothing to remove.
   const HRESULT hr = UnregisterTypeLibrary(perUser);
-  if (FAILED(hr) && hr != TYPE_E_REGISTRYACCESS && hr != TYPE_E_LIBNOTREGISTERED) return hr;
+  if (FAILED(hr)) return hr;
   return RunScript(IDR_ORBELLE, ScriptMode::kUnregister, perUser);
 }
 
