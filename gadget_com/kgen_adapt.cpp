@@ -7,7 +7,7 @@
 namespace orbelle {
 namespace {
 
-// A worker still showing its box when the object goes gets this long.
+// Workers still running when the object goes get this long, together.
 constexpr DWORD kWorkerEndMs = 1000;
 
 // Capability bits of sub-function 3 (reply byte 16).
@@ -61,10 +61,10 @@ const TypeRule* FindRule(const TypeRule (&rules)[N], DWORD type) {
 DWORD OcLevelOf(BYTE caps) { return (caps & kCapOcStep2) ? kStepOc2 : (caps & kCapOcStep1) ? kStepOc1 : 0; }
 DWORD DcLevelOf(BYTE caps) { return (caps & kCapDcStep2) ? kStepDc2 : (caps & kCapDcStep1) ? kStepDc1 : 0; }
 
-// Waits for a thread while answering the messages other threads send to
-// this one's windows: a worker may be sending to the notify window.
-bool WaitPumpingSentMessages(HANDLE thread, DWORD timeoutMs) {
-  const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+// Waits for a thread until the deadline while answering the messages other
+// threads send to this one's windows: a worker may be sending to the notify
+// window.
+bool WaitPumpingSentMessages(HANDLE thread, ULONGLONG deadline) {
   for (;;) {
     const ULONGLONG now = ::GetTickCount64();
     const DWORD left = now >= deadline ? 0 : static_cast<DWORD>(deadline - now);
@@ -224,8 +224,10 @@ void CKGenAdapt::SweepWorkers() {
 }
 
 void CKGenAdapt::EndWorkers() {
+  // One second for all of them: the script's thread waits here.
+  const ULONGLONG deadline = ::GetTickCount64() + kWorkerEndMs;
   for (auto& worker : m_workers) {
-    if (!WaitPumpingSentMessages(worker->thread.get(), kWorkerEndMs)) {
+    if (!WaitPumpingSentMessages(worker->thread.get(), deadline)) {
       // Still in its box (or stuck): it must not outlive the object.
       ::TerminateThread(worker->thread.get(), 0);
       ::WaitForSingleObject(worker->thread.get(), INFINITE);

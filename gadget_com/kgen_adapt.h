@@ -57,7 +57,8 @@ class CKGenAdapt final : public CComObjectRoot, public CDispatchImpl<IKGenAdapt>
   void ReadStep(ULONG* state);
   // Forgets the workers that have ended.
   void SweepWorkers();
-  // Waits for every worker, ending the ones that do not finish in time.
+  // Waits for every worker, ending the ones that do not finish within a
+  // second.
   void EndWorkers();
 
   HRESULT m_comInit = E_FAIL;

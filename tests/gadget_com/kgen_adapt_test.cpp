@@ -309,17 +309,11 @@ int CountBoxes(const wchar_t* caption) {
 TEST_F(KGenAdaptTest, DestructionEndsEveryWorkerBeforeTheLibraryMayUnload) {
   ResetNotebook({{SIM_FW_OC_TYPE, 1}, {SIM_FW_DC_TYPE, 1}});
   m_mark = sim::journal::CurrentMark();
-  // The library as the Sidebar's COM would hold it, its exports at hand.
-  kd::UniqueHmodule library(::LoadLibraryW(OrbellePath().c_str()));
-  ASSERT_TRUE(library);
-  auto getClassObject = reinterpret_cast<HRESULT(WINAPI*)(REFCLSID, REFIID, void**)>(
-      reinterpret_cast<void*>(::GetProcAddress(library.get(), "DllGetClassObject")));
-  auto canUnloadNow =
-      reinterpret_cast<HRESULT(WINAPI*)()>(reinterpret_cast<void*>(::GetProcAddress(library.get(), "DllCanUnloadNow")));
-  ASSERT_TRUE(getClassObject && canUnloadNow);
+  ServerLibrary library;
+  ASSERT_TRUE(library.ok());
   ComPtr<IClassFactory> factory;
   ASSERT_HRESULT_SUCCEEDED(
-      getClassObject(CLSID_KGenAdapt, IID_IClassFactory, reinterpret_cast<void**>(factory.GetAddressOf())));
+      library.getClassObject(CLSID_KGenAdapt, IID_IClassFactory, reinterpret_cast<void**>(factory.GetAddressOf())));
   ComPtr<IKGenAdapt> adapter;
   ASSERT_HRESULT_SUCCEEDED(
       factory->CreateInstance(nullptr, __uuidof(IKGenAdapt), reinterpret_cast<void**>(adapter.GetAddressOf())));
@@ -337,11 +331,11 @@ TEST_F(KGenAdaptTest, DestructionEndsEveryWorkerBeforeTheLibraryMayUnload) {
   ASSERT_TRUE(AnswerBox(L"VELK Ostrel", IDCANCEL));
   adapter->get_lockGadget(&locked);
   EXPECT_EQ(locked, 1);
-  EXPECT_EQ(canUnloadNow(), S_FALSE);
+  EXPECT_EQ(library.canUnloadNow(), S_FALSE);
 
   adapter.Reset();  // ends the workers still in their boxes
   EXPECT_EQ(CountBoxes(L"VELK Zenthra"), 0);
-  EXPECT_EQ(canUnloadNow(), S_OK);
+  EXPECT_EQ(library.canUnloadNow(), S_OK);
   EXPECT_TRUE(StepsWritten().empty());
   EXPECT_EQ(Shutdowns(L"restart"), 0u);
 }

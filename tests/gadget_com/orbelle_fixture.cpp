@@ -26,6 +26,14 @@ void ResetNotebook(std::initializer_list<FirmwareValue> firmware) {
   for (const FirmwareValue& v : firmware) ASSERT_TRUE(sim::WriteMachineDword(SIM_FW_SECTION, v.name, v.value));
 }
 
+ServerLibrary::ServerLibrary() {
+  if (!module) return;
+  getClassObject = reinterpret_cast<decltype(getClassObject)>(
+      reinterpret_cast<void*>(::GetProcAddress(module.get(), "DllGetClassObject")));
+  canUnloadNow =
+      reinterpret_cast<decltype(canUnloadNow)>(reinterpret_cast<void*>(::GetProcAddress(module.get(), "DllCanUnloadNow")));
+}
+
 kd::ComPtr<IDispatch> CreateByProgId(const wchar_t* progId) {
   CLSID clsid;
   kd::ComPtr<IDispatch> object;

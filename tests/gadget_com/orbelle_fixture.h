@@ -54,6 +54,17 @@ bool PumpUntil(Done done, DWORD timeoutMs = kGenerous) {
   }
 }
 
+// The library loaded by this test as COM loads it, with its class-object
+// exports at hand.
+struct ServerLibrary {
+  kd::UniqueHmodule module{::LoadLibraryW(OrbellePath().c_str())};
+  HRESULT(WINAPI* getClassObject)(REFCLSID, REFIID, void**) = nullptr;
+  HRESULT(WINAPI* canUnloadNow)() = nullptr;
+
+  ServerLibrary();
+  bool ok() const { return getClassObject != nullptr && canUnloadNow != nullptr; }
+};
+
 // The object of a ProgID, as a script creates it.
 kd::ComPtr<IDispatch> CreateByProgId(const wchar_t* progId);
 

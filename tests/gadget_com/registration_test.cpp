@@ -211,13 +211,10 @@ class Outer final : public IUnknown {
 };
 
 TEST_F(RegistrationTest, ClassObjectsServeTheTwoClassesAndTheLibraryUnloadsOnlyWhenUnused) {
-  kd::UniqueHmodule library(::LoadLibraryW(OrbellePath().c_str()));
-  ASSERT_TRUE(library);
-  auto getClassObject = reinterpret_cast<HRESULT(WINAPI*)(REFCLSID, REFIID, void**)>(
-      reinterpret_cast<void*>(::GetProcAddress(library.get(), "DllGetClassObject")));
-  auto canUnloadNow =
-      reinterpret_cast<HRESULT(WINAPI*)()>(reinterpret_cast<void*>(::GetProcAddress(library.get(), "DllCanUnloadNow")));
-  ASSERT_TRUE(getClassObject && canUnloadNow);
+  ServerLibrary library;
+  ASSERT_TRUE(library.ok());
+  auto getClassObject = library.getClassObject;
+  auto canUnloadNow = library.canUnloadNow;
 
   ComPtr<IClassFactory> factory;
   EXPECT_EQ(getClassObject(IID_IDispatch, IID_IClassFactory, reinterpret_cast<void**>(factory.GetAddressOf())),

@@ -49,3 +49,18 @@ OrbelleGadget.prototype.toggle = function () {
 OrbelleGadget.prototype.onRefresh = function (controlCode) {
   this.update();
 };
+
+// The gadget page: the switch image and the state text show the adapter's
+// answer; the page calls these from its load and Refresh handlers.
+var gadget = null;
+
+function OrbelleGadgetPage(feature, stateRefresh) {
+  var view = {
+    show: function (on, available) {
+      document.getElementById("switch").src = on ? "images/switch_on.png" : "images/switch_off.png";
+      document.getElementById("state").innerText = available ? (on ? "On" : "Off") : "";
+    }
+  };
+  gadget = new OrbelleGadget(feature, stateRefresh, new ActiveXObject("Orbelle.KGenAdapt"), view);
+  gadget.update();
+}
