@@ -325,6 +325,9 @@ HRESULT CStateRefresh::InPlaceDeactivate() {
   if (m_childWindow == nullptr) return S_OK;
   ::DestroyWindow(m_childWindow);
   m_childWindow = nullptr;
+  // The class goes with the last window, so no class of an unloaded copy
+  // of the library stays behind (fails harmlessly while another exists).
+  ::UnregisterClassW(kChildClass, Module().Instance());
   if (m_inPlaceSite) m_inPlaceSite->OnInPlaceDeactivate();
   m_inPlaceSite.Reset();
   return S_OK;

@@ -4,6 +4,7 @@
 
 #include "journal.h"
 #include "page_objects.h"
+#include "script_object.h"
 
 namespace sidebar {
 namespace {
@@ -41,36 +42,12 @@ kd::ComPtr<ITypeInfo> SourceTypeInfo(IUnknown* control) {
 }
 
 // Hears one control's events and runs the page's event scripts for them.
-class EventSink final : public IDispatch {
+class EventSink final : public ScriptObject {
  public:
   EventSink(GadgetHost* host, std::wstring control, kd::ComPtr<ITypeInfo> source,
             std::vector<std::pair<std::wstring, std::wstring>> functions)
       : m_host(host), m_control(std::move(control)), m_source(std::move(source)), m_functions(std::move(functions)) {}
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override {
-    if (object == nullptr) return E_POINTER;
-    if (iid == IID_IUnknown || iid == IID_IDispatch) {
-      *object = static_cast<IDispatch*>(this);
-      AddRef();
-      return S_OK;
-    }
-    *object = nullptr;
-    return E_NOINTERFACE;
-  }
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-  ULONG STDMETHODCALLTYPE Release() override {
-    const ULONG refs = --m_refs;
-    if (refs == 0) delete this;
-    return refs;
-  }
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override {
-    *count = 0;
-    return S_OK;
-  }
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override {
-    *info = nullptr;
-    return E_NOTIMPL;
-  }
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR*, UINT, LCID, DISPID*) override {
     return DISP_E_UNKNOWNNAME;
   }
@@ -98,7 +75,6 @@ class EventSink final : public IDispatch {
   std::wstring m_control;
   kd::ComPtr<ITypeInfo> m_source;
   std::vector<std::pair<std::wstring, std::wstring>> m_functions;  // event, function
-  ULONG m_refs = 1;
 };
 
 }  // namespace

@@ -7,17 +7,6 @@ namespace {
 
 constexpr DISPID kGetElementById = 1;
 
-HRESULT AnswerDispatch(IDispatch* self, REFIID iid, void** object) {
-  if (object == nullptr) return E_POINTER;
-  if (iid == IID_IUnknown || iid == IID_IDispatch) {
-    *object = self;
-    self->AddRef();
-    return S_OK;
-  }
-  *object = nullptr;
-  return E_NOINTERFACE;
-}
-
 std::wstring AsText(const VARIANT& value) {
   VARIANT text;
   ::VariantInit(&text);
@@ -29,25 +18,8 @@ std::wstring AsText(const VARIANT& value) {
 
 }  // namespace
 
-HRESULT PageElementObject::QueryInterface(REFIID iid, void** object) { return AnswerDispatch(this, iid, object); }
-
-ULONG PageElementObject::Release() {
-  const ULONG refs = --m_refs;
-  if (refs == 0) {
-    for (auto& value : m_values) ::VariantClear(&value.second);
-    delete this;
-  }
-  return refs;
-}
-
-HRESULT PageElementObject::GetTypeInfoCount(UINT* count) {
-  *count = 0;
-  return S_OK;
-}
-
-HRESULT PageElementObject::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-  *info = nullptr;
-  return E_NOTIMPL;
+PageElementObject::~PageElementObject() {
+  for (auto& value : m_values) ::VariantClear(&value.second);
 }
 
 HRESULT PageElementObject::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {
@@ -90,24 +62,6 @@ PageDocument::PageDocument(const std::wstring& gadget, const std::vector<std::ws
     element.Attach(new PageElementObject(gadget, id));
     m_elements.push_back(element);
   }
-}
-
-HRESULT PageDocument::QueryInterface(REFIID iid, void** object) { return AnswerDispatch(this, iid, object); }
-
-ULONG PageDocument::Release() {
-  const ULONG refs = --m_refs;
-  if (refs == 0) delete this;
-  return refs;
-}
-
-HRESULT PageDocument::GetTypeInfoCount(UINT* count) {
-  *count = 0;
-  return S_OK;
-}
-
-HRESULT PageDocument::GetTypeInfo(UINT, LCID, ITypeInfo** info) {
-  *info = nullptr;
-  return E_NOTIMPL;
 }
 
 HRESULT PageDocument::GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) {

@@ -13,19 +13,16 @@
 #include <vector>
 
 #include "com_ptr.h"
+#include "script_object.h"
 
 namespace sidebar {
 
 // An element: properties by name, any name a script uses.
-class PageElementObject final : public IDispatch {
+class PageElementObject final : public ScriptObject {
  public:
   PageElementObject(std::wstring gadget, std::wstring id) : m_gadget(std::move(gadget)), m_id(std::move(id)) {}
+  ~PageElementObject() override;
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-  ULONG STDMETHODCALLTYPE Release() override;
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override;
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                                    EXCEPINFO*, UINT*) override;
@@ -37,27 +34,20 @@ class PageElementObject final : public IDispatch {
   std::wstring m_id;
   std::vector<std::wstring> m_names;  // dispid = index + 1
   std::map<DISPID, VARIANT> m_values;
-  ULONG m_refs = 1;
 };
 
 // The document: getElementById.
-class PageDocument final : public IDispatch {
+class PageDocument final : public ScriptObject {
  public:
   // Makes the element objects of the page's ids.
   PageDocument(const std::wstring& gadget, const std::vector<std::wstring>& ids);
 
-  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID iid, void** object) override;
-  ULONG STDMETHODCALLTYPE AddRef() override { return ++m_refs; }
-  ULONG STDMETHODCALLTYPE Release() override;
-  HRESULT STDMETHODCALLTYPE GetTypeInfoCount(UINT* count) override;
-  HRESULT STDMETHODCALLTYPE GetTypeInfo(UINT, LCID, ITypeInfo** info) override;
   HRESULT STDMETHODCALLTYPE GetIDsOfNames(REFIID, LPOLESTR* names, UINT count, LCID, DISPID* ids) override;
   HRESULT STDMETHODCALLTYPE Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* params, VARIANT* result,
                                    EXCEPINFO*, UINT*) override;
 
  private:
   std::vector<kd::ComPtr<PageElementObject>> m_elements;
-  ULONG m_refs = 1;
 };
 
 }  // namespace sidebar
