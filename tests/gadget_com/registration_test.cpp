@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 #include "Orbelle.h"
@@ -112,6 +113,41 @@ void ExpectRemoved(bool perUser) {
   EXPECT_TRUE(KeyExists(false, L"CLSID"));
 }
 
+// Every key path below the machine's classes that registration touches:
+// the root's own keys (ProgIDs, AppID, CLSID...) and the whole of AppID,
+// CLSID, Interface and TypeLib.
+void CollectKeys(HKEY key, const std::wstring& path, bool recurse, std::set<std::wstring>* keys) {
+  wchar_t name[256];
+  for (DWORD i = 0;; ++i) {
+    DWORD length = 256;
+    if (::RegEnumKeyExW(key, i, name, &length, nullptr, nullptr, nullptr, nullptr) != ERROR_SUCCESS) break;
+    const std::wstring sub = path + L"\\" + name;
+    keys->insert(sub);
+    if (!recurse) continue;
+    kd::UniqueHkey child;
+    if (::RegOpenKeyExW(key, name, 0, KEY_READ | KEY_WOW64_64KEY, child.put()) == ERROR_SUCCESS) {
+      CollectKeys(child.get(), sub, true, keys);
+    }
+  }
+}
+
+std::set<std::wstring> ClassKeys() {
+  std::set<std::wstring> keys;
+  kd::UniqueHkey classes;
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, L"Software\\Classes", 0, KEY_READ | KEY_WOW64_64KEY, classes.put()) !=
+      ERROR_SUCCESS) {
+    return keys;
+  }
+  CollectKeys(classes.get(), L"", false, &keys);
+  for (const wchar_t* tree : {L"AppID", L"CLSID", L"Interface", L"TypeLib"}) {
+    kd::UniqueHkey subtree;
+    if (::RegOpenKeyExW(classes.get(), tree, 0, KEY_READ | KEY_WOW64_64KEY, subtree.put()) == ERROR_SUCCESS) {
+      CollectKeys(subtree.get(), std::wstring(L"\\") + tree, true, &keys);
+    }
+  }
+  return keys;
+}
+
 class RegistrationTest : public OrbelleTest {
  protected:
   // Leaves the machine registered for the other tests.
@@ -121,6 +157,7 @@ class RegistrationTest : public OrbelleTest {
 TEST_F(RegistrationTest, Regsvr32WritesExactlyTheServersKeysAndRemovesThem) {
   ASSERT_EQ(RunRegsvr32(true), 0u);
   ExpectRemoved(false);
+  const std::set<std::wstring> before = ClassKeys();
   ASSERT_EQ(RunRegsvr32(false), 0u);
   ExpectRegistered(false, OrbellePath());
 
@@ -145,6 +182,8 @@ TEST_F(RegistrationTest, Regsvr32WritesExactlyTheServersKeysAndRemovesThem) {
   ASSERT_EQ(RunRegsvr32(true), 0u);
   ExpectRemoved(false);
   EXPECT_HRESULT_FAILED(::LoadRegTypeLib(LIBID_OrbelleLib, 1, 0, 0, typeLib.GetAddressOf()));
+  // Nothing left over, the type library's interface keys included.
+  EXPECT_EQ(ClassKeys(), before);
 }
 
 // A private copy of the library: its per-user mode, once chosen, lasts as
