@@ -2,9 +2,13 @@
 // in the machine's profile. One runs per session.
 #include <windows.h>
 
+#include <objbase.h>
+
+#include "gadget_shelf.h"
 #include "journal.h"
 #include "machine_profile.h"
 #include "sidebar_windows.h"
+#include "unique_handle.h"
 
 int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
   const bool seven = sim::ReadMachineDword(L"Windows", L"MajorVersion", 6) > 6 ||
@@ -21,11 +25,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int) {
     return 1;
   }
   sim::journal::Append(L"sidebar", L"start", details.Add(L"result", L"running"));
+  // Gadget pages and their controls live in the windows' apartment.
+  kd::ComApartment com;
+  sidebar::StartUserGadgets();
   MSG msg;
   while (::GetMessageW(&msg, nullptr, 0, 0) > 0) {
     ::TranslateMessage(&msg);
     ::DispatchMessageW(&msg);
   }
+  sidebar::CloseGadgets();
   sim::journal::Append(L"sidebar", L"exit");
   return 0;
 }

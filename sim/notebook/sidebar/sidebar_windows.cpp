@@ -1,5 +1,8 @@
 #include "sidebar_windows.h"
 
+#include <windowsx.h>
+
+#include "gadget_shelf.h"
 #include "journal.h"
 
 namespace sidebar {
@@ -27,6 +30,10 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       sim::journal::Append(L"sidebar", message == WM_QUERYENDSESSION ? L"query-end-session" : L"end-session",
                            sim::journal::Details().Add(L"window", ClassOf(hwnd)));
       return TRUE;
+    case WM_LBUTTONUP:
+      // Gadgets sit in Vista's Sidebar window and in 7's gadget window.
+      if (ClassOf(hwnd) != kHostClass) ClickGadgets(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
+      return 0;
     case WM_DESTROY:
       // Without any one of its windows the Sidebar has nothing to show.
       ::PostQuitMessage(0);
