@@ -8,6 +8,7 @@
 #include "object_names.h"
 #include "power_guids.h"
 #include "registry_values.h"
+#include "scheme_value_memo.h"
 
 namespace {
 
@@ -20,23 +21,6 @@ constexpr DWORD kHybridSleepOff = 0;
 
 const kd::DebugLog& Log() { return kd::kSuspendStateLog; }
 
-// The active scheme, freed with the object.
-class ActiveScheme {
- public:
-  ActiveScheme() {
-    if (::PowerGetActiveScheme(nullptr, &m_guid) != ERROR_SUCCESS) m_guid = nullptr;
-  }
-  ~ActiveScheme() {
-    if (m_guid) ::LocalFree(m_guid);
-  }
-  ActiveScheme(const ActiveScheme&) = delete;
-  ActiveScheme& operator=(const ActiveScheme&) = delete;
-  const GUID* get() const { return m_guid; }
-
- private:
-  GUID* m_guid = nullptr;
-};
-
 bool ReadAdminPolicy(ADMINISTRATOR_POWER_POLICY* policy) {
   return ::CallNtPowerInformation(AdministratorPowerPolicy, nullptr, 0, policy, sizeof(*policy)) == 0;
 }
@@ -45,17 +29,8 @@ LONG WriteAdminPolicy(ADMINISTRATOR_POWER_POLICY* policy) {
   return ::CallNtPowerInformation(AdministratorPowerPolicy, policy, sizeof(*policy), nullptr, 0);
 }
 
-// One power source's hybrid-sleep value of the active scheme.
-struct HybridSleepSource {
-  DWORD(WINAPI* read)(HKEY, const GUID*, const GUID*, const GUID*, LPDWORD);
-  DWORD(WINAPI* write)(HKEY, const GUID*, const GUID*, const GUID*, DWORD);
-  const kd::reg::Value* memo;
-};
-
-const HybridSleepSource kHybridSleepSources[] = {
-    {::PowerReadACValueIndex, ::PowerWriteACValueIndex, &kd::reg::kRestoreSleepAc},
-    {::PowerReadDCValueIndex, ::PowerWriteDCValueIndex, &kd::reg::kRestoreSleepDc},
-};
+const SchemeValueMemo kHybridSleep{&kd::power::kSubgroupSleep, &kd::power::kSettingDeririSleep,
+                                   &kd::reg::kRestoreSleepAc, &kd::reg::kRestoreSleepDc};
 
 // The lowest sleep state in the registry's system power policy; its outcome
 // is only logged.
@@ -160,38 +135,6 @@ bool CSuspendState::RestoreS3Policy() {
   return result;
 }
 
-void CSuspendState::DisableHybridSleep() {
-  ActiveScheme scheme;
-  if (!scheme.get()) return;
-  using namespace kd::power;
-  bool changed = false;
-  for (const HybridSleepSource& source : kHybridSleepSources) {
-    DWORD value = 0;
-    if (source.read(nullptr, scheme.get(), &kSubgroupSleep, &kSettingDeririSleep, &value) == ERROR_SUCCESS &&
-        value == kHybridSleepOn &&
-        source.write(nullptr, scheme.get(), &kSubgroupSleep, &kSettingDeririSleep, kHybridSleepOff) ==
-            ERROR_SUCCESS) {
-      kd::reg::WriteDword(*source.memo, 1);
-      changed = true;
-    }
-  }
-  if (changed) ::PowerSetActiveScheme(nullptr, scheme.get());
-}
+void CSuspendState::DisableHybridSleep() { SwitchWithMemo(kHybridSleep, kHybridSleepOn, kHybridSleepOff); }
 
-void CSuspendState::RestoreHybridSleep() {
-  ActiveScheme scheme;
-  if (!scheme.get()) return;
-  using namespace kd::power;
-  bool restored = false;
-  for (const HybridSleepSource& source : kHybridSleepSources) {
-    if (kd::reg::ReadDword(*source.memo) != 1u) continue;
-    // The memo goes only once the setting is back, so a failed write is
-    // tried again at the next restore.
-    if (source.write(nullptr, scheme.get(), &kSubgroupSleep, &kSettingDeririSleep, kHybridSleepOn) ==
-        ERROR_SUCCESS) {
-      kd::reg::DeleteValue(*source.memo);
-      restored = true;
-    }
-  }
-  if (restored) ::PowerSetActiveScheme(nullptr, scheme.get());
-}
+void CSuspendState::RestoreHybridSleep() { RestoreFromMemo(kHybridSleep, kHybridSleepOn); }

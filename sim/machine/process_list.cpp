@@ -1,5 +1,7 @@
 #include "process_list.h"
 
+#include <algorithm>
+
 #include <tlhelp32.h>
 
 #include "unique_handle.h"
@@ -16,6 +18,20 @@ std::vector<ProcessEntry> ListProcesses() {
     list.push_back({entry.th32ProcessID, entry.th32ParentProcessID, entry.szExeFile});
   }
   return list;
+}
+
+std::vector<DWORD> StartersOf(DWORD pid, const std::vector<ProcessEntry>& processes) {
+  std::vector<DWORD> chain;
+  ULONGLONG born = ProcessCreationTime(pid);
+  while (pid != 0 && std::find(chain.begin(), chain.end(), pid) == chain.end()) {
+    chain.push_back(pid);
+    auto it = std::find_if(processes.begin(), processes.end(), [pid](const ProcessEntry& p) { return p.pid == pid; });
+    pid = it == processes.end() ? 0 : it->parent;
+    const ULONGLONG parentBorn = pid != 0 ? ProcessCreationTime(pid) : 0;
+    if (parentBorn == 0 || parentBorn > born) break;
+    born = parentBorn;
+  }
+  return chain;
 }
 
 ULONGLONG ProcessCreationTime(DWORD pid) {

@@ -23,4 +23,8 @@ std::vector<ProcessEntry> ListProcesses();
 // parent's id may belong to a later process.
 ULONGLONG ProcessCreationTime(DWORD pid);
 
+// The process and the ones that started it, nearest first, as far as the
+// chain is alive.
+std::vector<DWORD> StartersOf(DWORD pid, const std::vector<ProcessEntry>& processes);
+
 }  // namespace sim

@@ -24,6 +24,7 @@
 #include "journal.h"
 #include "life_cycle.h"
 #include "machine_profile.h"
+#include "process_list.h"
 #include "token_privileges.h"
 #include "unique_handle.h"
 
@@ -85,6 +86,14 @@ bool CreateCarrier(Action action, bool endRefusing, Carrier* carrier) {
   if (notebook.empty()) return false;
   std::wstring commandLine = L"\"" + notebook + L"\" " + ActionName(action) + L" --requested-by " +
                              std::to_wstring(::GetCurrentProcessId()) + (endRefusing ? L" --force" : L"");
+  // Named now: the caller may end before the carrier looks for who started
+  // it, and those are spared as the person at the keyboard.
+  std::wstring starters;
+  for (DWORD pid : sim::StartersOf(::GetCurrentProcessId(), sim::ListProcesses())) {
+    if (pid == ::GetCurrentProcessId()) continue;
+    starters += (starters.empty() ? L"" : L",") + std::to_wstring(pid);
+  }
+  if (!starters.empty()) commandLine += L" --starters " + starters;
   const std::wstring folder = notebook.substr(0, notebook.find_last_of(L'\\'));
   STARTUPINFOW startup{};
   startup.cb = sizeof(startup);

@@ -226,6 +226,30 @@ TEST_F(KeyEventsTest, ZenthraAsksOnceWithinTwoSecondsAndNotAtAllWhenSuppressed) 
   EXPECT_EQ(StepWrites(mark), std::vector<int>{3});
 }
 
+// Downclock type 5 takes effect after a shut-down: the agent asks, sets the
+// step and shuts the notebook down itself.
+TEST_F(KeyEventsTest, QuoviTypeFiveAsksSetsTheStepAndShutsDown) {
+  StartInModeTwo(0, 5);
+  const Mark mark = sim::journal::CurrentMark();
+  ASSERT_TRUE(Key(kBoostKey));
+  HWND dialog = testsupport::WaitForWindow(L"#32770", kStepTitle, kGenerous);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_NE(DialogText(dialog).find(L"save more battery power"), std::wstring::npos);
+  Click(dialog, IDOK);
+  ASSERT_TRUE(WaitForStepNotice(mark, L"3"));
+  ASSERT_TRUE(sim::journal::WaitFor(
+      mark,
+      [](const Entry& e) {
+        return e.component == L"machine" && e.event == L"shutdown-complete" && e.Get(L"result") == L"started";
+      },
+      kGenerous));
+  // The second downclock step was left for the shut-down, which applied it.
+  EXPECT_EQ(StepWrites(mark), std::vector<int>{5});
+  EXPECT_EQ(sim::ReadMachineDword(L"Firmware", L"Step", 0), 5u);
+  EXPECT_EQ(sim::ReadMachineDword(L"PowerActions", L"LastShutdownReason", 0), 0x80020000u);
+  EXPECT_FALSE(m_agent.IsRunning());
+}
+
 TEST_F(KeyEventsTest, SecondGraphicsKeyFlashesTheOpenDialogAndOkWritesEveryScheme) {
   ASSERT_TRUE(MakeAllSchemes());
   // Discrete graphics in the active scheme at start.

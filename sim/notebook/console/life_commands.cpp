@@ -26,7 +26,7 @@ namespace {
 
 const wchar_t* ActionName(sim::LifeEvent event) { return event == sim::LifeEvent::kRestart ? L"restart" : L"shutdown"; }
 
-// [--requested-by <pid> [--force]]
+// [--requested-by <pid> [--force] [--starters <pid>,...]]
 bool ParseRequest(const Arguments& arguments, SessionEndOptions* options) {
   bool force = false;
   for (size_t i = 0; i < arguments.size(); ++i) {
@@ -34,6 +34,19 @@ bool ParseRequest(const Arguments& arguments, SessionEndOptions* options) {
       wchar_t* end = nullptr;
       options->requester = std::wcstoul(arguments[++i].c_str(), &end, 10);
       if (end == nullptr || *end != L'\0' || options->requester == 0) return false;
+    } else if (arguments[i] == L"--starters" && i + 1 < arguments.size()) {
+      // Comma-separated process ids.
+      const std::wstring& list = arguments[++i];
+      size_t at = 0;
+      while (at < list.size()) {
+        wchar_t* end = nullptr;
+        const DWORD pid = std::wcstoul(list.c_str() + at, &end, 10);
+        if (pid == 0 || end == list.c_str() + at) return false;
+        options->requesterStarters.push_back(pid);
+        at = static_cast<size_t>(end - list.c_str());
+        if (at < list.size() && list[at] != L',') return false;
+        ++at;
+      }
     } else if (arguments[i] == L"--force") {
       force = true;
     } else {
@@ -50,7 +63,7 @@ bool ParseRequest(const Arguments& arguments, SessionEndOptions* options) {
 int Restart(sim::LifeEvent event, const Arguments& arguments) {
   SessionEndOptions options;
   if (!ParseRequest(arguments, &options)) {
-    PrintError(std::wstring(L"usage: notebook ") + ActionName(event) + L" [--requested-by <pid> [--force]]\n");
+    PrintError(std::wstring(L"usage: notebook ") + ActionName(event) + L" [--requested-by <pid> [--force] [--starters <pid>,...]]\n");
     return 2;
   }
   const DWORD self = ::GetCurrentProcessId();

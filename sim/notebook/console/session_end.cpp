@@ -42,23 +42,6 @@ bool RunsFromWindowsFolder(DWORD pid) {
   return Lower(image).rfind(folder, 0) == 0;
 }
 
-// This process and its ancestors. A parent that ended leaves its id free
-// for a later process: a "parent" born after its child is not one.
-std::vector<DWORD> Starters(const std::vector<ProcessInfo>& processes) {
-  std::vector<DWORD> chain;
-  DWORD pid = ::GetCurrentProcessId();
-  ULONGLONG born = sim::ProcessCreationTime(pid);
-  while (pid != 0 && std::find(chain.begin(), chain.end(), pid) == chain.end()) {
-    chain.push_back(pid);
-    auto it = std::find_if(processes.begin(), processes.end(), [pid](const ProcessInfo& p) { return p.pid == pid; });
-    pid = it == processes.end() ? 0 : it->parent;
-    const ULONGLONG parentBorn = pid != 0 ? sim::ProcessCreationTime(pid) : 0;
-    if (parentBorn == 0 || parentBorn > born) break;
-    born = parentBorn;
-  }
-  return chain;
-}
-
 struct WindowsOf {
   const std::vector<DWORD>* pids;
   std::vector<HWND> found;
@@ -77,7 +60,10 @@ BOOL CALLBACK CollectWindow(HWND hwnd, LPARAM param) {
 SessionEndResult EndSession(const SessionEndOptions& options) {
   SessionEndResult result;
   const std::vector<ProcessInfo> processes = sim::ListProcesses();
-  std::vector<DWORD> spared = Starters(processes);
+  // Whoever started this process, and whoever started the requesting
+  // program (which may have ended since): the person at the keyboard.
+  std::vector<DWORD> spared = sim::StartersOf(::GetCurrentProcessId(), processes);
+  spared.insert(spared.end(), options.requesterStarters.begin(), options.requesterStarters.end());
   spared.erase(std::remove(spared.begin(), spared.end(), options.requester), spared.end());
   std::vector<DWORD> programs;
   for (const ProcessInfo& p : processes) {

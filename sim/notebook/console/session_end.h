@@ -13,11 +13,15 @@
 
 #include <windows.h>
 
+#include <vector>
+
 namespace notebook {
 
 struct SessionEndOptions {
   // The program whose ExitWindowsEx started this process; 0 at the console.
   DWORD requester = 0;
+  // The programs that started the requester, as it named them.
+  std::vector<DWORD> requesterStarters;
   // A refusal cancels the session end (a request without EWX_FORCE);
   // otherwise a program that refuses is ended anyway, as after the user
   // chose to restart regardless on Windows' "programs still need to close"
