@@ -151,7 +151,7 @@ TEST_F(DelayOverclockTest, ReadingTheStepReplacesThePendingOne) {
 // the same time.
 TEST_F(DelayOverclockTest, OverlappingImmediateRequestsEachReachTheFirmware) {
   Start(sim::kDefaultProfile);  // OC and DC type 2: every step at once
-  constexpr int kRounds = 30;
+  constexpr int kRounds = 100;
   struct Worker {
     CDelayOverclock* delay;
     HANDLE go;
