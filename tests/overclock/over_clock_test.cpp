@@ -12,7 +12,6 @@
 #include "firmware.h"
 #include "machine_profile.h"
 #include "overclock_fixture.h"
-#include "process_helpers.h"
 #include "registry_values.h"
 #include "unique_handle.h"
 
@@ -415,16 +414,7 @@ TEST_F(OverClockTest, DISABLED_ALaterObjectBindsOnceTheLibraryAnswers) {
 }
 
 TEST(GpuBinding, IsRetriedByALaterObjectOfTheProcess) {
-  wchar_t self[MAX_PATH] = {};
-  ASSERT_GT(::GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
-  // The child uses the notebook while this process holds its lock.
-  testsupport::ChildProcess child;
-  ASSERT_TRUE(child.Start(self,
-                          L"--gtest_filter=OverClockTest.DISABLED_ALaterObjectBindsOnceTheLibraryAnswers "
-                          L"--gtest_also_run_disabled_tests --gtest_color=no"));
-  DWORD exitCode = 1;
-  ASSERT_TRUE(child.WaitExit(120000, &exitCode));
-  EXPECT_EQ(exitCode, 0u);
+  RunCaseInOwnProcess(L"OverClockTest.DISABLED_ALaterObjectBindsOnceTheLibraryAnswers");
 }
 
 }  // namespace
