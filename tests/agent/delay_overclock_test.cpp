@@ -134,6 +134,7 @@ TEST_F(DelayOverclockTest, ReadingTheStepReplacesThePendingOne) {
   EXPECT_EQ(m_delay->GetDCStep(), 0u);
   // The firmware's answer replaced the pending step: the delay sends nothing.
   EXPECT_TRUE(WaitForDebugLine(m_debugMark, L"DelayOverclock: delay complete"));
+  m_delay->Release();  // waits for the delay thread to end
   EXPECT_EQ(CountDebugLines(m_debugMark, L"DelayOverclock: set oc now in thread"), 0);
   EXPECT_TRUE(StepWrites(m_mark).empty());
 

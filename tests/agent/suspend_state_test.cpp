@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <powrprof.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
