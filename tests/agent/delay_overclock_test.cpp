@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "debug_journal.h"
 #include "journal.h"
 #include "machine_profile.h"
+#include "unique_handle.h"
 
 namespace {
 
@@ -40,6 +42,8 @@ int CountDebugLines(sim::debug_journal::Mark mark, const std::wstring& text) {
 class DelayOverclockTest : public ::testing::Test {
  protected:
   void Start(const wchar_t* profile) {
+    m_delay.reset();
+    if (m_window) DestroyWindow(m_window);
     ASSERT_TRUE(sim::ResetMachine(profile));
     m_window = CreateWindowExW(0, L"STATIC", L"agent", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, nullptr, nullptr);
     ASSERT_NE(m_window, nullptr);
@@ -123,13 +127,75 @@ TEST_F(DelayOverclockTest, StepsBeyondTheFirmwareAreRefused) {
 }
 
 TEST_F(DelayOverclockTest, ReadingTheStepReplacesThePendingOne) {
+  // A delayed OC step waits while the firmware is still at the normal step.
   Start(sim::kDefaultProfile);
+  EXPECT_EQ(m_delay->SetOCStep(2, 2000), 1u);
+  EXPECT_EQ(m_delay->GetOCStep(), 0u);
+  EXPECT_EQ(m_delay->GetDCStep(), 0u);
+  // The firmware's answer replaced the pending step: the delay sends nothing.
+  EXPECT_TRUE(WaitForDebugLine(m_debugMark, L"DelayOverclock: delay complete"));
+  m_delay->Release();  // waits for the delay thread to end
+  EXPECT_EQ(CountDebugLines(m_debugMark, L"DelayOverclock: set oc now in thread"), 0);
+  EXPECT_TRUE(StepWrites(m_mark).empty());
+
+  // A step the firmware holds back until an S1 sleep is not the step in
+  // force: the answer is the firmware's, not the one asked for.
+  Start(L"dynamic");  // OC type 4
   EXPECT_EQ(m_delay->SetOCStep(2, 0), 0u);
   ASSERT_TRUE(sim::journal::WaitFor(
-      m_mark, [](const sim::journal::Entry& e) { return e.component == L"firmware" && e.event == L"step"; },
+      m_mark, [](const sim::journal::Entry& e) { return e.component == L"firmware" && e.event == L"step-pending"; },
       kGenerous));
-  EXPECT_EQ(m_delay->GetOCStep(), 2u);
-  EXPECT_EQ(m_delay->GetDCStep(), 0u);
+  EXPECT_EQ(m_delay->GetOCStep(), 0u);
+}
+
+// The window thread and the delay threads use the one overclock object at
+// the same time.
+TEST_F(DelayOverclockTest, OverlappingImmediateRequestsEachReachTheFirmware) {
+  Start(sim::kDefaultProfile);  // OC and DC type 2: every step at once
+  constexpr int kRounds = 100;
+  struct Worker {
+    CDelayOverclock* delay;
+    HANDLE go;
+    bool oc;
+  };
+  auto run = [](void* p) -> DWORD {
+    const Worker& w = *static_cast<Worker*>(p);
+    WaitForSingleObject(w.go, INFINITE);
+    for (int i = 0; i < kRounds; ++i) {
+      const unsigned long step = 1 + i % 2;
+      if (w.oc) {
+        w.delay->SetOCStep(step, 0);
+      } else {
+        w.delay->SetDCStep(step, CDelayOverclock::kNoDelayAlt);
+        w.delay->GetOCStep();
+      }
+    }
+    return 0;
+  };
+  kd::UniqueHandle go(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+  Worker oc{m_delay.get(), go.get(), true};
+  Worker dc{m_delay.get(), go.get(), false};
+  kd::UniqueHandle threads[] = {kd::UniqueHandle(CreateThread(nullptr, 0, run, &oc, 0, nullptr)),
+                                kd::UniqueHandle(CreateThread(nullptr, 0, run, &dc, 0, nullptr))};
+  ASSERT_TRUE(threads[0] && threads[1]);
+  SetEvent(go.get());
+  const HANDLE handles[] = {threads[0].get(), threads[1].get()};
+  ASSERT_EQ(WaitForMultipleObjects(2, handles, TRUE, 10 * 60 * 1000), WAIT_OBJECT_0);
+
+  // Each Set call wrote its own index once: OC 1 and 2 are indexes 2 and 3,
+  // DC 1 and 2 are 4 and 5.
+  std::vector<int> writes = StepWrites(m_mark);
+  std::sort(writes.begin(), writes.end());
+  std::vector<int> expected;
+  for (int index = 2; index <= 5; ++index) expected.insert(expected.end(), kRounds / 2, index);
+  EXPECT_EQ(writes, expected);
+  // A call that timed out waiting for its answer posts no notification.
+  int notifications = 0;
+  MSG msg;
+  while (PeekMessageW(&msg, m_window, CDelayOverclock::kNotifyMessage, CDelayOverclock::kNotifyMessage, PM_REMOVE)) {
+    ++notifications;
+  }
+  EXPECT_EQ(notifications, 2 * kRounds);
 }
 
 TEST(DelayOverclockWithoutObject, RefusesEveryRequest) {

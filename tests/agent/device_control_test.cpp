@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 #include "config_file.h"
 #include "journal.h"
@@ -37,11 +38,37 @@ class DeviceControlTest : public ::testing::Test {
     m_wake.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
   }
   void TearDown() override {
+    if (m_thread) {
+      SetEvent(m_end.get());
+      WaitForSingleObject(m_thread.get(), 20000);
+    }
     DeleteFileW(m_config.c_str());
     agent::SetCurrentMode(0);
   }
+
+  // The device-control thread on the test's events.
+  void StartThread() {
+    m_end.reset(CreateEventW(nullptr, TRUE, FALSE, nullptr));
+    m_events = {m_wake.get(), m_end.get()};
+    m_thread.reset(CreateThread(
+        nullptr, 0,
+        [](void* p) -> DWORD {
+          auto* events = static_cast<Events*>(p);
+          agent::RunDeviceControl(events->wake, events->end);
+          return 0;
+        },
+        &m_events, 0, nullptr));
+    ASSERT_TRUE(m_thread);
+  }
+
+  struct Events {
+    HANDLE wake, end;
+  };
   std::wstring m_config;
   kd::UniqueHandle m_wake;
+  kd::UniqueHandle m_end;
+  kd::UniqueHandle m_thread;
+  Events m_events{};
 };
 
 TEST_F(DeviceControlTest, ThePassFollowsTheModesKeysForThePowerSource) {
@@ -83,36 +110,59 @@ TEST_F(DeviceControlTest, NoModeMeansNoSwitching) {
   for (const sim::journal::Entry& e : sim::journal::ReadSince(mark)) EXPECT_NE(e.component, L"hubrix");
 }
 
-TEST_F(DeviceControlTest, ANewerRequestEndsThePassBeforeTheNextDevice) {
+TEST_F(DeviceControlTest, TwoQuickRequestsGiveOnePassForTheLaterMode) {
+  for (int id = 0; id < kd::config::kDeviceCount; ++id) {
+    kd::config::WriteInt(L"HIGHPERFORMANCE", kd::config::DeviceKey(true, id).c_str(), 0);  // mode 1: all off
+  }
+  // mode 2 has no device keys: all on.
+  StartThread();
+  // Another program switching a device holds the notebook's device lock, so
+  // the first pass waits inside its first switch.
+  kd::UniqueHandle deviceLock(CreateMutexW(nullptr, FALSE, L"VirtualNotebook Hubrix devices"));
+  ASSERT_EQ(WaitForSingleObject(deviceLock.get(), 20000), WAIT_OBJECT_0);
+  sim::journal::Mark mark = sim::journal::CurrentMark();
   agent::SetCurrentMode(1);
   SetEvent(m_wake.get());
-  sim::journal::Mark mark = sim::journal::CurrentMark();
-  agent::DevicePass(m_wake.get());
-  EXPECT_TRUE(SetStatusCalls(mark).empty());
+  const bool firstPassAtDevice0 = sim::journal::WaitFor(
+      mark, [](const sim::journal::Entry& e) { return e.component == L"hubrix" && e.event == L"GetStatus"; }, 20000);
+  agent::SetCurrentMode(2);
+  SetEvent(m_wake.get());
+  ReleaseMutex(deviceLock.get());
+  ASSERT_TRUE(firstPassAtDevice0);
+  // The last id of a pass: absent, so still asked to switch on.
+  ASSERT_TRUE(sim::journal::WaitFor(
+      mark,
+      [](const sim::journal::Entry& e) {
+        return e.component == L"hubrix" && e.event == L"SetStatus" && e.Get(L"id") == L"11";
+      },
+      20000));
+  SetEvent(m_end.get());
+  ASSERT_EQ(WaitForSingleObject(m_thread.get(), 20000), WAIT_OBJECT_0);
+
+  std::vector<int> switchedOff;
+  int passesAtDevice1 = 0;
+  for (const sim::journal::Entry& e : sim::journal::ReadSince(mark)) {
+    if (e.component != L"hubrix") continue;
+    if (e.event == L"SetStatus" && e.Get(L"on") == L"0") switchedOff.push_back(std::stoi(e.Get(L"id")));
+    if (e.event == L"GetCaps" && e.Get(L"id") == L"1") ++passesAtDevice1;
+  }
+  // The first pass ended after the device it was switching.
+  EXPECT_EQ(switchedOff, std::vector<int>{0});
+  EXPECT_EQ(passesAtDevice1, 1);
+  for (int id : {0, 3, 4, 5, 6, 8, 10}) EXPECT_TRUE(DeviceOn(id)) << id;
 }
 
 TEST_F(DeviceControlTest, TheThreadRunsAPassPerRequestAndEndsOnItsEvent) {
   agent::SetCurrentMode(3);
   kd::config::WriteInt(L"QUIETOFFICE", L"ACDevice6", 0);
-  kd::UniqueHandle end(CreateEventW(nullptr, TRUE, FALSE, nullptr));
-  struct Args {
-    HANDLE wake, end;
-  } args{m_wake.get(), end.get()};
-  kd::UniqueHandle thread(CreateThread(
-      nullptr, 0,
-      [](void* p) -> DWORD {
-        auto* a = static_cast<Args*>(p);
-        agent::RunDeviceControl(a->wake, a->end);
-        return 0;
-      },
-      &args, 0, nullptr));
+  StartThread();
   sim::journal::Mark mark = sim::journal::CurrentMark();
   SetEvent(m_wake.get());
   EXPECT_TRUE(sim::journal::WaitFor(
       mark, [](const sim::journal::Entry& e) { return e.component == L"device" && e.event == L"off"; }, 20000));
   EXPECT_FALSE(DeviceOn(6));
-  SetEvent(end.get());
-  EXPECT_EQ(WaitForSingleObject(thread.get(), 20000), WAIT_OBJECT_0);
+  SetEvent(m_end.get());
+  EXPECT_EQ(WaitForSingleObject(m_thread.get(), 20000), WAIT_OBJECT_0);
 }
 
 TEST_F(DeviceControlTest, RemovalSwitchesOnEveryDeviceTheLibraryKnows) {

@@ -9,7 +9,6 @@
 #include "machine_profile.h"
 #include "over_clock.h"
 #include "overclock_fixture.h"
-#include "process_helpers.h"
 
 namespace overclock_test {
 namespace {
@@ -129,16 +128,7 @@ TEST_F(GpuStepTest, DISABLED_FirstObjectOfTheProcess) {
 }
 
 TEST(GpuFirstObject, ReportsGpuStepZeroWhileLaterObjectsSeeTheGpu) {
-  wchar_t self[MAX_PATH] = {};
-  ASSERT_GT(::GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
-  // The child uses the notebook while this process holds its lock.
-  testsupport::ChildProcess child;
-  ASSERT_TRUE(child.Start(self,
-                          L"--gtest_filter=GpuStepTest.DISABLED_FirstObjectOfTheProcess "
-                          L"--gtest_also_run_disabled_tests --gtest_color=no"));
-  DWORD exitCode = 1;
-  ASSERT_TRUE(child.WaitExit(120000, &exitCode));
-  EXPECT_EQ(exitCode, 0u);
+  RunCaseInOwnProcess(L"GpuStepTest.DISABLED_FirstObjectOfTheProcess");
 }
 
 }  // namespace

@@ -372,7 +372,7 @@ TEST_F(OverClockTest, ReadingCallsAnswerFromTheFirmware) {
   EXPECT_TRUE(HasLine(L"CKGenFunc: SOK"));
 }
 
-TEST_F(OverClockTest, WithoutTheGpuLibraryTheBindingIsRetriedAndTheStepStaysFirmwareOnly) {
+TEST_F(OverClockTest, WithoutTheGpuLibraryEachObjectTriesAndTheStepStaysFirmwareOnly) {
   Reset(L"no-overclock");
   for (int object = 0; object < 2; ++object) {
     SCOPED_TRACE(object);
@@ -389,6 +389,32 @@ TEST_F(OverClockTest, WithoutTheGpuLibraryTheBindingIsRetriedAndTheStepStaysFirm
   EXPECT_EQ(StepWrites(), Writes{2});
   EXPECT_TRUE(HasLine(L"CVGAOC NV: SetVGAOCStep, 1"));
   EXPECT_TRUE(HasLine(L"vantor DLL: GPU OC failed 1"));
+}
+
+// Run in a process of its own (below): once bound, the library stays bound
+// for the process, which the other cases here must not see.
+TEST_F(OverClockTest, DISABLED_ALaterObjectBindsOnceTheLibraryAnswers) {
+  {
+    COverClock first(m_window, kNotifyMessage);  // the library fails to load
+    EXPECT_TRUE(HasLine(L"CVGAOC NV: NvAPI_Initialize failed"));
+  }
+  Reset(sim::kDefaultProfile, GpuLibrary::kAsProfiled);
+  COverClock second(m_window, kNotifyMessage);
+  EXPECT_FALSE(HasLine(L"CVGAOC NV: NvAPI_Initialize failed"));
+  EXPECT_TRUE(HasLine(L"CVGAOC NV: Physical GPU, 1"));
+  Mark();
+  second.SetOCStep(1, 1, 1);
+  EXPECT_TRUE(HasLine(L"vantor DLL: GPU OC success 1"));
+  int overclocked = 0;
+  for (const sim::journal::Entry& e : sim::journal::ReadSince(m_journalMark)) {
+    overclocked += e.component == L"nvapi" && e.event == L"GPU_EnableOverclockedPstates" && e.Get(L"status") == L"0";
+  }
+  EXPECT_EQ(overclocked, 1);
+  EXPECT_EQ(StepWrites(), Writes{2});
+}
+
+TEST(GpuBinding, IsRetriedByALaterObjectOfTheProcess) {
+  RunCaseInOwnProcess(L"OverClockTest.DISABLED_ALaterObjectBindsOnceTheLibraryAnswers");
 }
 
 }  // namespace

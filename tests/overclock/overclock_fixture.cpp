@@ -2,6 +2,7 @@
 
 #include "firmware.h"
 #include "machine_profile.h"
+#include "process_helpers.h"
 #include "registry_values.h"
 
 namespace overclock_test {
@@ -102,5 +103,15 @@ void OverClockTest::Mark() {
 }
 
 DWORD OverClockTest::FirmwareStep() { return sim::firmware::ReadState().step; }
+
+void RunCaseInOwnProcess(const std::wstring& name) {
+  wchar_t self[MAX_PATH] = {};
+  ASSERT_GT(::GetModuleFileNameW(nullptr, self, MAX_PATH), 0u);
+  testsupport::ChildProcess child;
+  ASSERT_TRUE(child.Start(self, L"--gtest_filter=" + name + L" --gtest_also_run_disabled_tests --gtest_color=no"));
+  DWORD exitCode = 1;
+  ASSERT_TRUE(child.WaitExit(120000, &exitCode));
+  EXPECT_EQ(exitCode, 0u);
+}
 
 }  // namespace overclock_test

@@ -55,4 +55,11 @@ class OverClockTest : public ::testing::Test {
   sim::debug_journal::Mark m_debugMark = 0;
 };
 
+// Runs one case of this program (its full name, disabled cases included)
+// in a child process and expects it to pass: for cases that need a process
+// in which no overclock object was made yet, since the GPU object and the
+// library's binding last for the process. The child uses the notebook while
+// the calling test holds its lock.
+void RunCaseInOwnProcess(const std::wstring& name);
+
 }  // namespace overclock_test
