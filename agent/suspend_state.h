@@ -37,5 +37,12 @@ class CSuspendState {
   void RestoreHybridSleep();
 
  private:
+  // "SuspendState: ..." when "ShowDMsg" is set, read at the object's first
+  // line.
+  void Log(const wchar_t* text, int number = -1);
+  void WriteLowestSleepStateS1();
+
   HANDLE m_event;
+  bool m_debugRead = false;
+  bool m_debugOn = false;
 };

@@ -121,19 +121,8 @@ class SuspendStateTest : public ::testing::Test {
     ASSERT_TRUE(kd::reg::WriteDword(kd::reg::kShowDMsg, 1));
     kd::reg::DeleteValue(kd::reg::kRestoreSleepAc);
     kd::reg::DeleteValue(kd::reg::kRestoreSleepDc);
-    if (ReadSystemPowerPolicy().empty()) {
-      // Where Windows keeps it: its system power policy record, here one
-      // whose lowest sleep state is S3.
-      SYSTEM_POWER_POLICY record{};
-      record.Revision = 1;
-      record.MinSleep = PowerSystemSleeping3;
-      record.MaxSleep = PowerSystemSleeping3;
-      record.VideoTimeout = 600;
-      std::vector<BYTE> bytes(sizeof(record));
-      memcpy(bytes.data(), &record, sizeof(record));
-      ASSERT_TRUE(kd::reg::WriteBinary(kd::reg::kSystemPowerPolicy, bytes));
-      m_wrotePolicyRecord = true;
-    }
+    // Windows keeps its system power policy record; so does the notebook.
+    ASSERT_FALSE(ReadSystemPowerPolicy().empty());
     m_event = OpenSleepPolicyEvent();
     ASSERT_TRUE(m_event);
     // The same event the settings program opens by name, free.
@@ -150,7 +139,6 @@ class SuspendStateTest : public ::testing::Test {
     kd::reg::DeleteValue(kd::reg::kShowDMsg);
     kd::reg::DeleteValue(kd::reg::kRestoreSleepAc);
     kd::reg::DeleteValue(kd::reg::kRestoreSleepDc);
-    if (m_wrotePolicyRecord) kd::reg::DeleteValue(kd::reg::kSystemPowerPolicy);
   }
 
   // The component's lines since the mark, without the prefix.
@@ -174,7 +162,6 @@ class SuspendStateTest : public ::testing::Test {
   kd::UniqueHandle m_event;
   ADMINISTRATOR_POWER_POLICY m_policyBefore{};
   std::vector<BYTE> m_recordBefore;
-  bool m_wrotePolicyRecord = false;
   sim::journal::Mark m_mark = 0;
   sim::debug_journal::Mark m_debugMark = 0;
 };
@@ -335,6 +322,19 @@ TEST_F(SuspendStateTest, APolicyWriteTheSystemRefusesFailsTheS1PolicyAndTheSuspe
       L"SuspendS1 - out",
   };
   EXPECT_EQ(lines, expected);
+}
+
+// "ShowDMsg" is read at each object's first line: a later object of the
+// same program follows a change.
+TEST_F(SuspendStateTest, EachObjectReadsShowDMsgAtItsFirstLine) {
+  CSuspendState first(m_event.get());
+  EXPECT_TRUE(first.SetSleepPolicyS1());
+  EXPECT_FALSE(Lines().empty());
+  ASSERT_TRUE(kd::reg::DeleteValue(kd::reg::kShowDMsg));
+  m_debugMark = sim::debug_journal::CurrentMark();
+  CSuspendState second(m_event.get());
+  EXPECT_TRUE(second.SetSleepPolicyS1());
+  EXPECT_EQ(Lines(), std::vector<std::wstring>{});
 }
 
 }  // namespace
