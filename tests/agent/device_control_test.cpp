@@ -91,6 +91,24 @@ TEST_F(DeviceControlTest, ThePassFollowsTheModesKeysForThePowerSource) {
   EXPECT_TRUE(DeviceOn(0));
 }
 
+// A present device whose library answers GetCaps with 0 is the firmware's:
+// it is switched without asking its state, and it follows the key.
+TEST_F(DeviceControlTest, APresentDeviceTheFirmwareSwitchesIsSwitchedWithoutAskingItsState) {
+  sim::WriteMachineDword(L"Devices", L"NoCaps", 1u << 6);
+  agent::SetCurrentMode(2);
+  for (int key : {0, 1}) {
+    SCOPED_TRACE(key);
+    kd::config::WriteInt(L"ENTERTAINMENT", L"ACDevice6", key);
+    sim::journal::Mark mark = sim::journal::CurrentMark();
+    agent::DevicePass(m_wake.get());
+    EXPECT_EQ(SetStatusCalls(mark)[6], key);
+    EXPECT_EQ(DeviceOn(6), key == 1);
+    for (const sim::journal::Entry& e : sim::journal::ReadSince(mark)) {
+      EXPECT_FALSE(e.component == L"hubrix" && e.event == L"GetStatus" && e.Get(L"id") == L"6");
+    }
+  }
+}
+
 TEST_F(DeviceControlTest, OnBatteryTheDcKeysCountAndAbsentKeysSwitchOn) {
   sim::WritePowerSource({false, true, 50});
   sim::WriteMachineDword(L"Devices", L"On", 0);  // everything off
