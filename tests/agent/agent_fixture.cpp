@@ -5,6 +5,7 @@
 #include <powrprof.h>
 
 #include "config_file.h"
+#include "debug_journal.h"
 #include "guid_text.h"
 #include "mode_table.h"
 #include "object_names.h"
@@ -189,6 +190,26 @@ bool ModeAgentTest::WaitForActivation(Mark mark, int mode) {
                e.Get(L"rc") == L"0";
       },
       kGenerous);
+}
+
+bool ModeAgentTest::PressModeKeyUntilTaken() {
+  const ULONGLONG deadline = GetTickCount64() + kGenerous;
+  while (GetTickCount64() < deadline) {
+    const sim::debug_journal::Mark mark = sim::debug_journal::CurrentMark();
+    if (!PostMessageW(m_window, WM_COMMAND, kd::protocol::ModeHotKeyParam(), 0)) return false;
+    sim::debug_journal::Line done;
+    if (!sim::debug_journal::WaitFor(
+            mark, [](const sim::debug_journal::Line& l) { return l.text == L"Cellwarden: MYWM_KEY_NOTIFY 99"; },
+            kGenerous, &done)) {
+      return false;
+    }
+    // A taken press shows the mode notice before the handler ends.
+    for (const sim::debug_journal::Line& l : sim::debug_journal::ReadSince(mark)) {
+      if (l.text.rfind(L"Cellwarden: OSD, ", 0) == 0) return true;
+    }
+    Sleep(200);
+  }
+  return false;
 }
 
 bool ModeAgentTest::StartNotices() {

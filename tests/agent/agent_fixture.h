@@ -94,6 +94,9 @@ class ModeAgentTest : public RunningAgentTest {
   bool WaitForActivation(Mark mark, int mode);
   // Starts the notice program and waits for its window.
   bool StartNotices();
+  // Presses the mode key until the agent takes a press (it ignores one
+  // while a delayed application is still finishing); needs "ShowDMsg".
+  bool PressModeKeyUntilTaken();
 
   HWND m_window = nullptr;
   testsupport::ChildProcess m_notices;

@@ -43,6 +43,18 @@ std::wstring DialogText(HWND dialog) {
   return text;
 }
 
+// The dialog of that title once it shows its text (it is found as soon as
+// it exists, before it has set its texts).
+HWND WaitForDialog(const wchar_t* title) {
+  const ULONGLONG deadline = GetTickCount64() + kGenerous;
+  while (GetTickCount64() < deadline) {
+    HWND dialog = FindWindowW(L"#32770", title);
+    if (dialog && !DialogText(dialog).empty()) return dialog;
+    Sleep(50);
+  }
+  return nullptr;
+}
+
 // Top-level dialogs of that title, as a user sees them on the desktop.
 int CountDialogs(const wchar_t* title) {
   int count = 0;
@@ -143,7 +155,7 @@ TEST_F(KeyEventsTest, HdmiSwitchesToHighPerformanceAndBackUnlessAlreadyThere) {
 
     // The mode key's application is the only one when HDMI did nothing.
     mark = sim::journal::CurrentMark();
-    ASSERT_TRUE(PostMessageW(m_window, WM_COMMAND, kd::protocol::ModeHotKeyParam(), 0));
+    ASSERT_TRUE(PressModeKeyUntilTaken());
     ASSERT_TRUE(WaitForActivation(mark, c.modeAfterKey));
     ASSERT_TRUE(AgentIdle());
     EXPECT_EQ(CountDebugLines(debugMark, L"Cellwarden: wait 2 seconds"), static_cast<int>(c.codes.size()));
@@ -191,6 +203,8 @@ TEST_F(KeyEventsTest, BoostTypeTwoTogglesTheOverclockStep) {
     ASSERT_TRUE(Key(kBoostKey));
     EXPECT_TRUE(sim::journal::WaitFor(
         mark, [&](const Entry& e) { return agenttest::IsStepWrite(e, p.step); }, kGenerous));
+    EXPECT_TRUE(sim::journal::WaitFor(
+        mark, [&](const Entry&) { return !NoticeCodes(mark, L"mode").empty(); }, kGenerous));
     EXPECT_EQ(NoticeCodes(mark, L"mode"), std::vector<std::wstring>{p.notice});
   }
 }
@@ -200,14 +214,14 @@ TEST_F(KeyEventsTest, ZenthraAsksOnceWithinTwoSecondsAndNotAtAllWhenSuppressed) 
   StartInModeTwo(3, 0);
   Mark mark = sim::journal::CurrentMark();
   ASSERT_TRUE(Key(kBoostKey));
-  HWND dialog = testsupport::WaitForWindow(L"#32770", kStepTitle, kGenerous);
+  HWND dialog = WaitForDialog(kStepTitle);
   ASSERT_NE(dialog, nullptr);
   EXPECT_NE(DialogText(dialog).find(L"Please wait a few seconds for the boost"), std::wstring::npos);
   Click(dialog, IDOK);
-  ASSERT_TRUE(WaitForStepNotice(mark, L"1"));
   // A second press at once is taken as agreed: the boost goes off again
   // without a dialog, and the step never changes.
   ASSERT_TRUE(Key(kBoostKey));
+  ASSERT_TRUE(WaitForStepNotice(mark, L"1"));
   ASSERT_TRUE(WaitForStepNotice(mark, L"0"));
   EXPECT_EQ(CountDialogs(kStepTitle), 0);
   ASSERT_TRUE(AgentIdle());
@@ -232,7 +246,7 @@ TEST_F(KeyEventsTest, QuoviTypeFiveAsksSetsTheStepAndShutsDown) {
   StartInModeTwo(0, 5);
   const Mark mark = sim::journal::CurrentMark();
   ASSERT_TRUE(Key(kBoostKey));
-  HWND dialog = testsupport::WaitForWindow(L"#32770", kStepTitle, kGenerous);
+  HWND dialog = WaitForDialog(kStepTitle);
   ASSERT_NE(dialog, nullptr);
   EXPECT_NE(DialogText(dialog).find(L"save more battery power"), std::wstring::npos);
   Click(dialog, IDOK);
@@ -262,7 +276,7 @@ TEST_F(KeyEventsTest, SecondGraphicsKeyFlashesTheOpenDialogAndOkWritesEverySchem
 
   const Mark mark = sim::journal::CurrentMark();
   ASSERT_TRUE(Key(kGraphicsKey));
-  HWND dialog = testsupport::WaitForWindow(L"#32770", kGraphicsTitle, kGenerous);
+  HWND dialog = WaitForDialog(kGraphicsTitle);
   ASSERT_NE(dialog, nullptr);
   EXPECT_NE(DialogText(dialog).find(L"Auto-Detect"), std::wstring::npos);
   ASSERT_TRUE(Key(kGraphicsKey));

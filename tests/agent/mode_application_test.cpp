@@ -412,7 +412,7 @@ TEST_F(ModeKeyRaceTest, AnApplicationUnderWayIsWaitedForWhenCancelled) {
   ASSERT_TRUE(AgentIdle());
 
   mark = sim::journal::CurrentMark();
-  ASSERT_TRUE(PostMessageW(m_window, WM_COMMAND, kd::protocol::ModeHotKeyParam(), 0));
+  ASSERT_TRUE(PressModeKeyUntilTaken());
   EXPECT_TRUE(WaitForActivation(mark, kd::modes::kModeEntertainment));
   EXPECT_TRUE(lock.BecomesFree());
 }
