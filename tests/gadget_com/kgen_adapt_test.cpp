@@ -4,7 +4,6 @@
 // written and what follows (restart, shut-down, sleep), and the end of its
 // workers.
 #include <windows.h>
-#include <powrprof.h>
 
 #include <gtest/gtest.h>
 
@@ -279,8 +278,7 @@ TEST_F(KGenAdaptTest, SleepTypesTellTheAgentThenSleepAndRestoreHybridSleepAfterA
 
     // A second resume restores nothing.
     WriteHybridSleep(0, 1);
-    EnableShutdownPrivilege();
-    ASSERT_TRUE(::SetSuspendState(FALSE, FALSE, FALSE));
+    SleepAndResume();
     EXPECT_EQ(ReadHybridSleep(), (Hybrid{0, 1}));
     EXPECT_EQ(sink.codes, (std::vector<long>{1, 1}));
     sink.Disconnect();

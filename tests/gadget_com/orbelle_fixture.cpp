@@ -187,14 +187,9 @@ void WriteHybridSleep(DWORD ac, DWORD dc) {
   ::LocalFree(scheme);
 }
 
-void EnableShutdownPrivilege() {
-  kd::UniqueHandle token;
-  ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, token.put()));
-  TOKEN_PRIVILEGES privileges = {};
-  privileges.PrivilegeCount = 1;
-  privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-  ASSERT_TRUE(::LookupPrivilegeValueW(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid));
-  ASSERT_TRUE(::AdjustTokenPrivileges(token.get(), FALSE, &privileges, 0, nullptr, nullptr));
+void SleepAndResume() {
+  const outside::Run run = outside::Notebook(L"sleep");
+  EXPECT_EQ(run.exitCode, 0u) << run.out;
 }
 
 void OrbelleTest::SetUpTestSuite() { ASSERT_EQ(RunRegsvr32(false), 0u); }

@@ -115,9 +115,10 @@ using Hybrid = std::pair<DWORD, DWORD>;
 Hybrid ReadHybridSleep();
 void WriteHybridSleep(DWORD ac, DWORD dc);
 
-// Holds the machine's shut-down privilege enabled for this process, as the
-// user's own session would let a program sleep the machine.
-void EnableShutdownPrivilege();
+// The user puts the notebook to sleep from the console, another program as
+// the Start menu is, and it resumes. This thread takes its messages
+// meanwhile: the broadcasts to its windows are delivered when this returns.
+void SleepAndResume();
 
 // The apartment and Orbelle's registration for a test program.
 class OrbelleTest : public ::testing::Test {
