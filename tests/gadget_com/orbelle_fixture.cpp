@@ -4,6 +4,7 @@
 #include <powrprof.h>
 
 #include "firmware_values.h"
+#include "life_cycle.h"
 #include "machine_profile.h"
 #include "outside_support.h"
 #include "power_guids.h"
@@ -192,8 +193,32 @@ void SleepAndResume() {
   EXPECT_EQ(run.exitCode, 0u) << run.out;
 }
 
+sim::journal::Entry WaitForShutdownComplete(sim::journal::Mark mark) {
+  sim::journal::Entry complete;
+  PumpUntil(
+      [&] {
+        const auto found = Entries(mark, L"machine", L"shutdown-complete");
+        if (!found.empty()) complete = found.front();
+        return !found.empty();
+      },
+      kWholeRestart);
+  return complete;
+}
+
+DWORD WaitForExit(testsupport::ChildProcess& program, DWORD timeoutMs) {
+  DWORD code = 0xDEAD;
+  if (PumpUntil([&] { return !program.IsRunning(); }, timeoutMs)) program.WaitExit(0, &code);
+  return code;
+}
+
 void OrbelleTest::SetUpTestSuite() { ASSERT_EQ(RunRegsvr32(false), 0u); }
 
 void OrbelleTest::SetUp() { ASSERT_HRESULT_SUCCEEDED(m_com.result()); }
+
+void OrbelleTest::TearDown() {
+  // A restart that a failed case left under way must not end the next
+  // case's programs or follow its reset.
+  PumpUntil([] { return !sim::ShutdownInProgress(); }, kWholeRestart);
+}
 
 }  // namespace orbelletest
