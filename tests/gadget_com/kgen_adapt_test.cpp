@@ -54,7 +54,6 @@ class KGenAdaptTest : public OrbelleTest {
     EXPECT_EQ(WaitForExit(m_host), kEndedBySessionEnd);
   }
 
-
   // The step requests (sub-function 4) after the mark, as "arg" values.
   std::vector<std::wstring> StepsWritten() {
     std::vector<std::wstring> args;
