@@ -79,6 +79,7 @@ class GadgetSidebarTest : public OrbelleTest {
     ::WritePrivateProfileStringW(L"Section 0", L"PrivateSetting_GadgetName", kGadgetFolder, settings.c_str());
   }
   void TearDown() override {
+    OrbelleTest::TearDown();
     if (HWND window = ::FindWindowW(kGadgetWindowClass, nullptr)) ::PostMessageW(window, WM_CLOSE, 0, 0);
     DWORD code = 0;
     EXPECT_TRUE(PumpUntil([&] { return !m_sidebar.IsRunning(); }));
@@ -145,10 +146,15 @@ TEST_F(GadgetSidebarTest, UserSwitchesZenthraOnFromTheGadgetAfterACancel) {
   EXPECT_TRUE(Shown(L"switch", L"src", L"images/switch_off.png"));
   EXPECT_TRUE(Entries(m_mark, L"kgfnex", L"request", L"sub", L"4").empty());
 
-  // Confirmed: the overclock step is written and the notebook restarts.
+  // Confirmed: the overclock step is written and the notebook restarts,
+  // ending the Sidebar with the session's other programs.
   ClickSwitch();
   ASSERT_TRUE(AnswerBox(L"VELK Zenthra", IDOK));
-  EXPECT_TRUE(outside::WaitForEntry(m_mark, L"power", L"InitiateSystemShutdownExW", L"action", L"restart"));
+  const sim::journal::Entry complete = WaitForShutdownComplete(m_mark);
+  EXPECT_EQ(complete.Get(L"action"), L"restart");
+  EXPECT_EQ(complete.Get(L"result"), L"started");
+  EXPECT_EQ(WaitForExit(m_sidebar), kEndedBySessionEnd);
+  EXPECT_EQ(Entries(m_mark, L"power", L"InitiateSystemShutdownExW", L"action", L"restart").size(), 1u);
   const auto writes = Entries(m_mark, L"kgfnex", L"request", L"sub", L"4");
   ASSERT_EQ(writes.size(), 1u);
   EXPECT_EQ(writes[0].Get(L"arg"), L"3");

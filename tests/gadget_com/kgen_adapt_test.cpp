@@ -4,7 +4,6 @@
 // written and what follows (restart, shut-down, sleep), and the end of its
 // workers.
 #include <windows.h>
-#include <powrprof.h>
 
 #include <gtest/gtest.h>
 
@@ -13,6 +12,7 @@
 
 #include "Orbelle.h"
 #include "firmware_values.h"
+#include "life_cycle.h"
 #include "machine_profile.h"
 #include "object_names.h"
 #include "orbelle_fixture.h"
@@ -22,8 +22,38 @@ namespace {
 
 using kd::ComPtr;
 
+// Set by the test once the user has answered the box of its gadget host.
+constexpr wchar_t kHostBoxAnswered[] = L"Orbelle tests: the host's box answered";
+
 class KGenAdaptTest : public OrbelleTest {
  protected:
+  // Starts this program on a host case (DISABLED_Host...): the gadget's host
+  // in a process of its own, as the Sidebar is, so that the restart or
+  // shut-down its switch asks for ends the host and spares the test, the
+  // user at the keyboard who started it.
+  bool StartHost(const wchar_t* hostCase) {
+    m_hostBoxAnswered.reset(::CreateEventW(nullptr, TRUE, FALSE, kHostBoxAnswered));
+    if (!m_hostBoxAnswered || !::ResetEvent(m_hostBoxAnswered.get())) return false;
+    wchar_t self[MAX_PATH] = L"";
+    if (::GetModuleFileNameW(nullptr, self, MAX_PATH) == 0) return false;
+    return m_host.Start(self, std::wstring(L"--gtest_filter=KGenAdaptTest.") + hostCase +
+                                  L" --gtest_also_run_disabled_tests --gtest_color=no");
+  }
+  // The user answers the host's box; the host may then let its adapter go.
+  bool AnswerHostBox(const wchar_t* caption, int button) {
+    const bool answered = AnswerBox(caption, button);
+    ::SetEvent(m_hostBoxAnswered.get());
+    return answered;
+  }
+  // The restart or shut-down the host asked for ran to its end, and its
+  // session end ended the host.
+  void ExpectHostEndedBy(const wchar_t* action) {
+    const sim::journal::Entry complete = WaitForShutdownComplete(m_mark);
+    EXPECT_EQ(complete.Get(L"action"), action);
+    EXPECT_EQ(complete.Get(L"result"), L"started");
+    EXPECT_EQ(WaitForExit(m_host), kEndedBySessionEnd);
+  }
+
   // The step requests (sub-function 4) after the mark, as "arg" values.
   std::vector<std::wstring> StepsWritten() {
     std::vector<std::wstring> args;
@@ -35,7 +65,28 @@ class KGenAdaptTest : public OrbelleTest {
   }
 
   sim::journal::Mark m_mark = 0;
+  testsupport::ChildProcess m_host;
+  kd::UniqueHandle m_hostBoxAnswered;
 };
+
+// The host's side of StartHost: switches the feature through an adapter of
+// its own and keeps it until the user has answered the box, then lets it go
+// (its switch runs to its end) and lives on, as a host does, until the
+// restart or shut-down it asked for ends it.
+void HostSwitch(const wchar_t* method, bool enable) {
+  kd::UniqueHandle answered(::CreateEventW(nullptr, TRUE, FALSE, kHostBoxAnswered));
+  ASSERT_TRUE(answered);
+  ComPtr<IDispatch> adapter = CreateByProgId(L"Orbelle.KGenAdapt");
+  ASSERT_TRUE(adapter);
+  ASSERT_HRESULT_SUCCEEDED(Call(adapter.Get(), method, DISPATCH_METHOD, {Bool(enable)}));
+  ASSERT_TRUE(PumpUntil([&] { return ::WaitForSingleObject(answered.get(), 0) == WAIT_OBJECT_0; }));
+  adapter.Reset();  // waits for the worker
+  if (sim::ShutdownInProgress()) PumpUntil([] { return false; }, kWholeRestart);
+}
+
+TEST_F(KGenAdaptTest, DISABLED_HostSwitchesZenthraOn) { HostSwitch(L"SetOverclockState", true); }
+
+TEST_F(KGenAdaptTest, DISABLED_HostSwitchesOstrelOff) { HostSwitch(L"SetDownclockState", false); }
 
 // Sees every box of a caption that appears while it lives.
 class BoxWatch {
@@ -68,15 +119,14 @@ TEST_F(KGenAdaptTest, ZenthraOnWritesTheHighestOverclockStepThenRestarts) {
     SCOPED_TRACE(row.caps);
     ResetNotebook({{SIM_FW_CAPABILITIES, row.caps}, {SIM_FW_OC_TYPE, 1}});
     m_mark = sim::journal::CurrentMark();
-    ComPtr<IDispatch> adapter = CreateByProgId(L"Orbelle.KGenAdapt");
-    ASSERT_TRUE(adapter);
-    ASSERT_HRESULT_SUCCEEDED(Call(adapter.Get(), L"SetOverclockState", DISPATCH_METHOD, {Bool(true)}));
-    ASSERT_TRUE(AnswerBox(L"VELK Zenthra", IDOK));
-    adapter.Reset();  // waits for the worker
+    ASSERT_TRUE(StartHost(L"DISABLED_HostSwitchesZenthraOn"));
+    ASSERT_TRUE(AnswerHostBox(L"VELK Zenthra", IDOK));
     if (row.step != nullptr) {
+      ExpectHostEndedBy(L"restart");
       EXPECT_EQ(StepsWritten(), std::vector<std::wstring>{row.step});
       EXPECT_EQ(Shutdowns(L"restart"), 1u);
     } else {
+      EXPECT_EQ(WaitForExit(m_host), 0u);
       EXPECT_TRUE(StepsWritten().empty());
       EXPECT_EQ(Shutdowns(L"restart"), 0u);
     }
@@ -104,17 +154,15 @@ TEST_F(KGenAdaptTest, TypesThatTakeEffectAtOnceShowAndSendNothing) {
 TEST_F(KGenAdaptTest, OstrelOffWithTypeFiveWritesNormalAndShutsDown) {
   ResetNotebook({{SIM_FW_DC_TYPE, 5}, {SIM_FW_STEP, 5}});
   m_mark = sim::journal::CurrentMark();
-  ComPtr<IDispatch> adapter = CreateByProgId(L"Orbelle.KGenAdapt");
-  ASSERT_TRUE(adapter);
-  ASSERT_HRESULT_SUCCEEDED(Call(adapter.Get(), L"SetDownclockState", DISPATCH_METHOD, {Bool(false)}));
+  ASSERT_TRUE(StartHost(L"DISABLED_HostSwitchesOstrelOff"));
   HWND box = WaitForBox(L"VELK Ostrel");
   ASSERT_NE(box, nullptr);
   wchar_t expected[1024] = L"";
   ::GetPrivateProfileStringW(L"ENG", L"ID_Quovi_4", L"", expected, 1024, LangIniPath().c_str());
   EXPECT_NE(expected[0], L'\0');
   EXPECT_EQ(BoxText(box), expected);
-  ASSERT_TRUE(AnswerBox(L"VELK Ostrel", IDOK));
-  adapter.Reset();
+  ASSERT_TRUE(AnswerHostBox(L"VELK Ostrel", IDOK));
+  ExpectHostEndedBy(L"shutdown");
   EXPECT_EQ(StepsWritten(), std::vector<std::wstring>{L"1"});
   EXPECT_EQ(Shutdowns(L"shutdown"), 1u);
   EXPECT_EQ(Shutdowns(L"restart"), 0u);
@@ -279,8 +327,7 @@ TEST_F(KGenAdaptTest, SleepTypesTellTheAgentThenSleepAndRestoreHybridSleepAfterA
 
     // A second resume restores nothing.
     WriteHybridSleep(0, 1);
-    EnableShutdownPrivilege();
-    ASSERT_TRUE(::SetSuspendState(FALSE, FALSE, FALSE));
+    SleepAndResume();
     EXPECT_EQ(ReadHybridSleep(), (Hybrid{0, 1}));
     EXPECT_EQ(sink.codes, (std::vector<long>{1, 1}));
     sink.Disconnect();

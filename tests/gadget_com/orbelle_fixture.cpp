@@ -4,6 +4,7 @@
 #include <powrprof.h>
 
 #include "firmware_values.h"
+#include "life_cycle.h"
 #include "machine_profile.h"
 #include "outside_support.h"
 #include "power_guids.h"
@@ -187,18 +188,37 @@ void WriteHybridSleep(DWORD ac, DWORD dc) {
   ::LocalFree(scheme);
 }
 
-void EnableShutdownPrivilege() {
-  kd::UniqueHandle token;
-  ASSERT_TRUE(::OpenProcessToken(::GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, token.put()));
-  TOKEN_PRIVILEGES privileges = {};
-  privileges.PrivilegeCount = 1;
-  privileges.Privileges[0].Attributes = SE_PRIVILEGE_ENABLED;
-  ASSERT_TRUE(::LookupPrivilegeValueW(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid));
-  ASSERT_TRUE(::AdjustTokenPrivileges(token.get(), FALSE, &privileges, 0, nullptr, nullptr));
+void SleepAndResume() {
+  const outside::Run run = outside::Notebook(L"sleep");
+  EXPECT_EQ(run.exitCode, 0u) << run.out;
+}
+
+sim::journal::Entry WaitForShutdownComplete(sim::journal::Mark mark) {
+  sim::journal::Entry complete;
+  PumpUntil(
+      [&] {
+        const auto found = Entries(mark, L"machine", L"shutdown-complete");
+        if (!found.empty()) complete = found.front();
+        return !found.empty();
+      },
+      kWholeRestart);
+  return complete;
+}
+
+DWORD WaitForExit(testsupport::ChildProcess& program, DWORD timeoutMs) {
+  DWORD code = 0xDEAD;
+  if (PumpUntil([&] { return !program.IsRunning(); }, timeoutMs)) program.WaitExit(0, &code);
+  return code;
 }
 
 void OrbelleTest::SetUpTestSuite() { ASSERT_EQ(RunRegsvr32(false), 0u); }
 
 void OrbelleTest::SetUp() { ASSERT_HRESULT_SUCCEEDED(m_com.result()); }
+
+void OrbelleTest::TearDown() {
+  // A restart that a failed case left under way must not end the next
+  // case's programs or follow its reset.
+  PumpUntil([] { return !sim::ShutdownInProgress(); }, kWholeRestart);
+}
 
 }  // namespace orbelletest

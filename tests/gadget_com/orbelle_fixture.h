@@ -16,11 +16,17 @@
 
 #include "com_ptr.h"
 #include "journal.h"
+#include "process_helpers.h"
 #include "unique_handle.h"
 
 namespace orbelletest {
 
 inline constexpr DWORD kGenerous = 20000;
+// A whole restart or shut-down: the session's programs asked and ended, the
+// start and the logon.
+inline constexpr DWORD kWholeRestart = 60000;
+// The exit code of a program the session end ended.
+inline constexpr DWORD kEndedBySessionEnd = DBG_TERMINATE_PROCESS;
 
 // build\sim\Orbelle.dll, and the gadget's lang.ini where Orbelle looks for
 // it in a test program: beside the host, under "Shared Gadgets\Q5N.Gadget".
@@ -115,15 +121,24 @@ using Hybrid = std::pair<DWORD, DWORD>;
 Hybrid ReadHybridSleep();
 void WriteHybridSleep(DWORD ac, DWORD dc);
 
-// Holds the machine's shut-down privilege enabled for this process, as the
-// user's own session would let a program sleep the machine.
-void EnableShutdownPrivilege();
+// The user puts the notebook to sleep from the console, another program as
+// the Start menu is, and it resumes. This thread takes its messages
+// meanwhile: the broadcasts to its windows are delivered when this returns.
+void SleepAndResume();
+
+// The "machine shutdown-complete" entry of the restart or shut-down asked
+// for after mark, once it is over; an empty entry when none came in time.
+sim::journal::Entry WaitForShutdownComplete(sim::journal::Mark mark);
+
+// The program's exit code once it has ended; 0xDEAD when it did not.
+DWORD WaitForExit(testsupport::ChildProcess& program, DWORD timeoutMs = kGenerous);
 
 // The apartment and Orbelle's registration for a test program.
 class OrbelleTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite();
   void SetUp() override;
+  void TearDown() override;
 
   kd::ComApartment m_com;
 };

@@ -5,7 +5,6 @@
 #include <objsafe.h>
 #include <ocidl.h>
 #include <olectl.h>
-#include <powrprof.h>
 
 #include <gtest/gtest.h>
 
@@ -40,9 +39,7 @@ class StateRefreshTest : public OrbelleTest {
   void SetUp() override {
     OrbelleTest::SetUp();
     ResetNotebook({});
-    EnableShutdownPrivilege();
   }
-  void Sleep() { ASSERT_TRUE(::SetSuspendState(FALSE, FALSE, FALSE)); }
 };
 
 TEST_F(StateRefreshTest, NotifyWindowIsAHiddenTopLevelWindowThatGoesWithItsControl) {
@@ -65,7 +62,7 @@ TEST_F(StateRefreshTest, ResumeFiresRefreshOncePerLiveControl) {
     // A control already gone must never be reached through its window.
     Control gone;
   }
-  Sleep();
+  SleepAndResume();
   EXPECT_EQ(first.sink.codes, std::vector<long>{1});
   EXPECT_EQ(second.sink.codes, std::vector<long>{1});
 }
@@ -91,13 +88,13 @@ TEST_F(StateRefreshTest, HybridSleepIsRestoredOnTheFirstResumeAfterTheMemos) {
     ::SendMessageW(control.window, kHybridSleepMemo, 1, 1);  // mains value to restore
     ::SendMessageW(control.window, kHybridSleepMemo, 0, 0);  // battery value
     if (row.restorePending) ::SendMessageW(control.window, kHybridSleepMemo, 2, 0);
-    Sleep();
+    SleepAndResume();
     EXPECT_EQ(ReadHybridSleep(), row.afterResume);
     EXPECT_EQ(control.sink.codes, std::vector<long>{1});
 
     // The next resume writes nothing.
     WriteHybridSleep(0, 1);
-    Sleep();
+    SleepAndResume();
     EXPECT_EQ(ReadHybridSleep(), (Hybrid{0, 1}));
   }
 }
