@@ -22,6 +22,8 @@
 #include "removal.h"
 #include "scheme_provisioning.h"
 #include "resource.h"
+#include "session_launch.h"
+#include "settings_launcher.h"
 #include "device_control.h"
 #include "sleep_policy.h"
 #include "switchable_graphics.h"
@@ -131,7 +133,7 @@ bool InitInstance(const wchar_t* className, const wchar_t* title) {
   a.directory = kd::config::ProgramDirectory();
   kd::config::ConfigPath();
 
-  LaunchInUserSession();
+  LaunchInUserSession(SelfLaunchCommandLine(a.directory));
 
   EveryoneSecurity security;
   security.Build();

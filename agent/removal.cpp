@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "context_menu.h"
 #include "guid_text.h"
 #include "mode_application.h"
 #include "mode_table.h"
@@ -11,7 +12,6 @@
 #include "registry_values.h"
 #include "device_control.h"
 #include "unbuilt_steps.h"
-#include "unique_handle.h"
 
 namespace agent {
 namespace {
@@ -23,7 +23,6 @@ constexpr const wchar_t* kFlyoutSlots[] = {
     L"a1841308-3541-4fab-bc81-f71556f20b4a",
 };
 constexpr DWORD kFlyoutBytes = 256;
-constexpr int kContextMenuItems = 6;
 
 void ResetFlyoutSlotsNaming(const GUID& scheme) {
   const std::wstring deleted = kd::GuidToBareString(scheme);
@@ -33,17 +32,6 @@ void ResetFlyoutSlotsNaming(const GUID& scheme) {
     if (shown && ::lstrcmpiW(shown->c_str(), deleted.c_str()) == 0) {
       kd::reg::WriteString(value, slot, REG_EXPAND_SZ);
     }
-  }
-}
-
-void DeleteContextMenuItems() {
-  kd::UniqueHkey menu;
-  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kd::reg::kContextMenuKey, 0, KEY_ALL_ACCESS, menu.put()) != ERROR_SUCCESS) {
-    return;
-  }
-  for (int item = 1; item <= kContextMenuItems; ++item) {
-    ::RegDeleteTreeW(menu.get(), std::to_wstring(item).c_str());
-    ::RegDeleteKeyW(menu.get(), std::to_wstring(item).c_str());
   }
 }
 
@@ -63,7 +51,7 @@ void RemoveSuiteTraces() {
   RemoveCustomPowerSettings();
   ::PowerDeleteScheme(nullptr, &kd::power::kSchemeBoot);
   EnableAllDevices();
-  DeleteContextMenuItems();
+  RemoveBatteryMeterContextMenu();
 }
 
 }  // namespace agent

@@ -8,13 +8,13 @@
 
 #include "agent_state.h"
 #include "config_file.h"
+#include "context_menu.h"
 #include "debug_log.h"
 #include "mode_application.h"
 #include "mode_table.h"
 #include "power_guids.h"
 #include "processor_levels.h"
 #include "registry_values.h"
-#include "unbuilt_steps.h"
 
 namespace agent {
 namespace {
@@ -87,7 +87,7 @@ void CreateModeScheme(const kd::modes::ModeInfo& mode) {
 }
 
 void SeedFirstInstall() {
-  RegisterBatteryMeterContextMenu();
+  RegisterBatteryMeterContextMenu(Agent().directory);
   using namespace kd::power;
   ::PowerWriteACValueIndex(nullptr, &kSchemeLidCloseSeeded, &kSubgroupButtons, &kSettingLidClose, kLidCloseAction);
   ::PowerWriteDCValueIndex(nullptr, &kSchemeLidCloseSeeded, &kSubgroupButtons, &kSettingLidClose, kLidCloseAction);

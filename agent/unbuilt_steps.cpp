@@ -13,12 +13,9 @@ void NotBuilt(const wchar_t* step) {
 
 }  // namespace
 
-void LaunchInUserSession() { NotBuilt(L"LaunchInUserSession"); }
-void StartSettingsLauncherThread() { NotBuilt(L"StartSettingsLauncherThread"); }
 void DetectModelAndBootScheme() { NotBuilt(L"DetectModelAndBootScheme"); }
 void CreateCustomPowerSettings() { NotBuilt(L"CreateCustomPowerSettings"); }
 void StartModeDetectionMonitoring() { NotBuilt(L"StartModeDetectionMonitoring"); }
-void RegisterBatteryMeterContextMenu() { NotBuilt(L"RegisterBatteryMeterContextMenu"); }
 CustomSettingOutcome OfferToCustomSettings(const POWERBROADCAST_SETTING&) {
   NotBuilt(L"OfferToCustomSettings");
   return {};

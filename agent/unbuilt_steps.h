@@ -8,17 +8,10 @@
 
 namespace agent {
 
-// Instance initialisation.
-void LaunchInUserSession();          // "%s\\Cellwarden.exe -lid" in the console session
-void StartSettingsLauncherThread();  // waits on "FindingVista", starts the settings program
-
 // Finishing initialisation.
 void DetectModelAndBootScheme();
 void CreateCustomPowerSettings();
 void StartModeDetectionMonitoring();
-
-// Provisioning on the first install.
-void RegisterBatteryMeterContextMenu();
 
 // Power events.
 // What the custom settings did with a power-setting change: the two that

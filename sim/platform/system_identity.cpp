@@ -7,6 +7,7 @@
 #include <set>
 #include <vector>
 
+#include "machine_profile.h"
 #include "process_list.h"
 #include "unique_handle.h"
 
@@ -14,6 +15,9 @@ namespace sim::seam {
 namespace {
 
 constexpr wchar_t kServiceControlManager[] = L"services.exe";
+// Programs a service started with a system token: value "<pid>" = the
+// process's creation time, so a reused process id is not taken for one.
+constexpr wchar_t kStartedAsSystemSection[] = L"SystemProcesses";
 
 std::mutex g_derivedLock;
 std::set<unsigned long long> g_derived;  // token ids made from system tokens
@@ -37,6 +41,22 @@ std::wstring ImagePath(HANDLE process) {
   return ::QueryFullProcessImageNameW(process, 0, image, &size) ? std::wstring(image, size) : std::wstring();
 }
 
+std::wstring StartedAsSystemKey() { return std::wstring(sim::kMachineKey) + L"\\" + kStartedAsSystemSection; }
+
+bool StartedAsSystem(const ProcessEntry& entry) {
+  kd::UniqueHkey key;
+  if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, StartedAsSystemKey().c_str(), 0, KEY_QUERY_VALUE, key.put()) !=
+      ERROR_SUCCESS) {
+    return false;
+  }
+  ULONGLONG created = 0;
+  DWORD size = sizeof(created);
+  DWORD type = 0;
+  return ::RegQueryValueExW(key.get(), std::to_wstring(entry.pid).c_str(), nullptr, &type,
+                            reinterpret_cast<BYTE*>(&created), &size) == ERROR_SUCCESS &&
+         type == REG_QWORD && created != 0 && created == ProcessCreationTime(entry.pid);
+}
+
 // services.exe from the system folder and the processes it started (born
 // after it, so a reused process id is not taken for one of them).
 std::vector<ProcessEntry> SystemProcesses() {
@@ -57,10 +77,25 @@ std::vector<ProcessEntry> SystemProcesses() {
       if (childBorn != 0 && childBorn >= born) found.push_back(child);
     }
   }
+  for (const ProcessEntry& entry : entries) {
+    if (StartedAsSystem(entry)) found.push_back(entry);
+  }
   return found;
 }
 
 }  // namespace
+
+void RememberSystemProcess(DWORD pid) {
+  const ULONGLONG created = ProcessCreationTime(pid);
+  kd::UniqueHkey key;
+  if (created == 0 || ::RegCreateKeyExW(HKEY_LOCAL_MACHINE, StartedAsSystemKey().c_str(), 0, nullptr,
+                                        REG_OPTION_NON_VOLATILE, KEY_SET_VALUE, nullptr, key.put(),
+                                        nullptr) != ERROR_SUCCESS) {
+    return;
+  }
+  ::RegSetValueExW(key.get(), std::to_wstring(pid).c_str(), 0, REG_QWORD, reinterpret_cast<const BYTE*>(&created),
+                   sizeof(created));
+}
 
 bool IsSystemToken(HANDLE token, std::wstring* process) {
   unsigned long long id = 0;

@@ -12,6 +12,7 @@
 
 #include "journal.h"
 #include "machine_profile.h"
+#include "system_identity.h"
 #include "token_privileges.h"
 #include "unique_handle.h"
 
@@ -44,8 +45,11 @@ extern "C" BOOL WINAPI Sim_WTSQueryUserToken(ULONG sessionId, PHANDLE token) {
   sim::journal::Details details;
   details.Add(L"sessionId", sessionId);
   if (token == nullptr) return Refuse(L"WTSQueryUserToken", details, L"parameter", ERROR_INVALID_PARAMETER);
-  // Only the system's own services may ask (SE_TCB_NAME).
-  if (!sim::seam::CallerHasPrivilege(SE_TCB_NAME, sim::seam::PrivilegeNeed::kHeld)) {
+  // Only the system's own services may ask: SE_TCB_NAME is the local system
+  // account's alone, an administrator's elevated program does not hold it
+  // (Wine's tokens all list it).
+  if (sim::seam::CallerUserSid() != sim::seam::kSystemSid ||
+      !sim::seam::CallerHasPrivilege(SE_TCB_NAME, sim::seam::PrivilegeNeed::kHeld)) {
     return Refuse(L"WTSQueryUserToken", details, L"privilege", ERROR_PRIVILEGE_NOT_HELD);
   }
   // Session 0 holds services and never a user.
@@ -97,8 +101,11 @@ extern "C" BOOL WINAPI Sim_CreateProcessAsUserW(HANDLE token, LPCWSTR applicatio
   const BOOL ok = wine(token, application, commandLine, processAttributes, threadAttributes, inheritHandles, flags,
                        environment, currentDirectory, startup, info);
   const DWORD error = ok ? ERROR_SUCCESS : ::GetLastError();
+  // A program started with the system's token runs as the system.
+  const bool asSystem = ok && info && token && sim::seam::IsSystemToken(token);
+  if (asSystem) sim::seam::RememberSystemProcess(info->dwProcessId);
   details.Add(L"result", ok ? L"created" : L"failed").Add(L"error", error);
-  if (ok && info) details.Add(L"pid", info->dwProcessId);
+  if (ok && info) details.Add(L"pid", info->dwProcessId).Add(L"user", token ? sim::seam::TokenUserSid(token) : L"");
   sim::journal::Append(L"session", L"CreateProcessAsUserW", details);
   ::SetLastError(error);
   return ok;

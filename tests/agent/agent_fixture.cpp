@@ -85,7 +85,8 @@ void AgentProcessTest::SetUp() { ASSERT_TRUE(sim::ResetMachine(m_profile)); }
 void RunningAgentTest::SetUp() {
   AgentProcessTest::SetUp();
   DeleteFileW(kd::config::PrimaryConfigPath().c_str());
-  m_localConfig = testsupport::BuildDirectory() + L"\\sim\\Q5N.INI";
+  if (m_agentDirectory.empty()) m_agentDirectory = testsupport::BuildDirectory() + L"\\sim";
+  m_localConfig = m_agentDirectory + L"\\Q5N.INI";
   DeleteFileW(m_localConfig.c_str());
 }
 
@@ -97,7 +98,7 @@ void RunningAgentTest::TearDown() {
 }
 
 HWND RunningAgentTest::StartAgent() {
-  if (!m_agent.Start(AgentPath(), L"")) return nullptr;
+  if (!m_agent.Start(m_agentDirectory + L"\\Cellwarden.exe", L"")) return nullptr;
   HWND window = testsupport::WaitForWindow(kd::names::kAgentWindowClass, kd::names::kAgentWindowTitle, kGenerous);
   // The window exists from the first step of start-up; it answers once the
   // agent is in its message loop.

@@ -59,6 +59,9 @@ class RunningAgentTest : public AgentProcessTest {
   bool CloseAgent();
 
   testsupport::ChildProcess m_agent;
+  // Where the agent is started from; a test may set another folder holding
+  // a copy of the sim build's agent before SetUp.
+  std::wstring m_agentDirectory;
   // The file beside the agent, which it uses while the all-users file says
   // nothing was provisioned.
   std::wstring m_localConfig;

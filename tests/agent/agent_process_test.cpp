@@ -128,8 +128,6 @@ TEST_F(RunningAgentTest, UiSignalsTheRunningAgent) {
   DWORD code = 99;
   ASSERT_TRUE(ui.WaitExit(kGenerous, &code));
   EXPECT_EQ(code, 0u);
-  // Auto-reset and nobody else waits on it in this build: still set.
-  EXPECT_EQ(WaitForSingleObject(event.get(), 0), WAIT_OBJECT_0);
   EXPECT_TRUE(m_agent.IsRunning());
 }
 

@@ -5,6 +5,8 @@
 //   sim_platform_helper debug <text> writes text with OutputDebugStringW
 //   sim_platform_helper exit <code>  ends with that code; 99 when it has no
 //                                    user profile in its environment
+//   sim_platform_helper user-token   asks for the console user's token as a
+//                                    service does; ends with 0 or the error
 //   sim_platform_helper shutdown exitwindows <flags hex> [options]
 //   sim_platform_helper shutdown initiate <force 0|1> <reboot 0|1> [options]
 //                                    a window of the session, then the
@@ -16,6 +18,7 @@
 //                         next start as a program does it: "ActivePowerScheme"
 //                         written acting as the local system account
 #include <windows.h>
+#include <wtsapi32.h>
 
 #include <cwchar>
 #include <string>
@@ -146,6 +149,11 @@ int wmain(int argc, wchar_t** argv) {
     wchar_t profile[MAX_PATH];
     if (::GetEnvironmentVariableW(L"USERPROFILE", profile, MAX_PATH) == 0) return 99;
     return static_cast<int>(std::wcstol(argv[2], nullptr, 10));
+  }
+  if (argc >= 2 && std::wcscmp(argv[1], L"user-token") == 0) {
+    kd::UniqueHandle token;
+    if (!::WTSQueryUserToken(::WTSGetActiveConsoleSessionId(), token.put())) return static_cast<int>(::GetLastError());
+    return 0;
   }
   return 1;
 }
