@@ -58,6 +58,13 @@ bool ShutdownInProgress() {
   return ::lstrcmpiW(path.substr(slash == std::wstring::npos ? 0 : slash + 1).c_str(), kCarrier) == 0;
 }
 
+bool WaitForShutdownToEnd(DWORD timeoutMs) {
+  if (!ShutdownInProgress()) return true;
+  const DWORD pid = ReadMachineDword(kActionsSection, kShutdownProcessValue, 0);
+  kd::UniqueHandle process(::OpenProcess(SYNCHRONIZE, FALSE, pid));
+  return !process || ::WaitForSingleObject(process.get(), timeoutMs) == WAIT_OBJECT_0;
+}
+
 void RecordShutdownProcess(DWORD pid) { WriteMachineDword(kActionsSection, kShutdownProcessValue, pid); }
 
 void ClearShutdownProcess(DWORD pid) {

@@ -38,5 +38,8 @@ bool ShutdownInProgress();
 void RecordShutdownProcess(DWORD pid);
 // Clears the record if it still names pid.
 void ClearShutdownProcess(DWORD pid);
+// Waits, at most timeoutMs, until a restart or shut-down under way has
+// ended; true when none runs any more.
+bool WaitForShutdownToEnd(DWORD timeoutMs);
 
 }  // namespace sim

@@ -2,6 +2,7 @@
 
 #include "debug_journal.h"
 #include "journal.h"
+#include "life_cycle.h"
 #include "power_events.h"
 #include "unique_handle.h"
 
@@ -78,9 +79,16 @@ const Profile* FindProfile(const wchar_t* name) {
   return nullptr;
 }
 
+// Longer than any restart takes: a session end bounds each program's
+// answer to 20 s.
+constexpr DWORD kShutdownEndMs = 120000;
+
 bool ResetMachine(const wchar_t* profileName) {
   const Profile* profile = FindProfile(profileName);
   if (profile == nullptr) return false;
+  // A restart the old machine is going through ends on the old machine:
+  // otherwise it would end the new machine's programs and boot it.
+  WaitForShutdownToEnd(kShutdownEndMs);
   ::RegDeleteTreeW(HKEY_LOCAL_MACHINE, kMachineKey);
   bool ok = true;
   for (const ProfileValue& v : DefaultProfileValues()) ok = WriteValue(v) && ok;

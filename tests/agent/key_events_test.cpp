@@ -268,9 +268,10 @@ TEST_F(KeyEventsTest, SecondGraphicsKeyFlashesTheOpenDialogAndOkWritesEverySchem
   ASSERT_TRUE(MakeAllSchemes());
   // Discrete graphics in the active scheme at start.
   using namespace kd::power;
-  ASSERT_EQ(PowerWriteACValueIndex(nullptr, &kSchemeMode2, &kSubgroupSwitchableGraphics, &kSettingSwitchableGraphics, 1),
+  const GUID& graphics = kSettingSwitchableGraphics;
+  ASSERT_EQ(PowerWriteACValueIndex(nullptr, &kSchemeMode2, &kSubgroupSwitchableGraphics, &graphics, 1),
             static_cast<DWORD>(ERROR_SUCCESS));
-  ASSERT_EQ(PowerWriteDCValueIndex(nullptr, &kSchemeMode2, &kSubgroupSwitchableGraphics, &kSettingSwitchableGraphics, 1),
+  ASSERT_EQ(PowerWriteDCValueIndex(nullptr, &kSchemeMode2, &kSubgroupSwitchableGraphics, &graphics, 1),
             static_cast<DWORD>(ERROR_SUCCESS));
   StartInModeTwo(2, 0);
 

@@ -63,7 +63,8 @@ bool ParseRequest(const Arguments& arguments, SessionEndOptions* options) {
 int Restart(sim::LifeEvent event, const Arguments& arguments) {
   SessionEndOptions options;
   if (!ParseRequest(arguments, &options)) {
-    PrintError(std::wstring(L"usage: notebook ") + ActionName(event) + L" [--requested-by <pid> [--force] [--starters <pid>,...]]\n");
+    PrintError(std::wstring(L"usage: notebook ") + ActionName(event) +
+               L" [--requested-by <pid> [--force] [--starters <pid>,...]]\n");
     return 2;
   }
   const DWORD self = ::GetCurrentProcessId();

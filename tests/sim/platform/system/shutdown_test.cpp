@@ -191,6 +191,37 @@ TEST_F(ShutdownTest, ASecondRequestWhileOneIsUnderWayIsRefused) {
   EXPECT_EQ(sim_test::WaitForExit(first.get(), kWaitMs), kEndedExitCode);
 }
 
+// A reset makes a new machine only once the old one's restart has ended,
+// so the restart never reaches the new machine's programs.
+TEST_F(ShutdownTest, AResetWaitsForTheRestartUnderWay) {
+  const wchar_t kRelease[] = L"ShutdownTestResetRelease";
+  kd::UniqueHandle release(CreateEventW(nullptr, TRUE, FALSE, kRelease));
+  ASSERT_TRUE(release);
+  const sim::journal::Mark mark = sim::journal::CurrentMark();
+  kd::UniqueHandle helper = sim_test::StartHelper(std::wstring(L"shutdown exitwindows 6 --hold ") + kRelease);
+  ASSERT_TRUE(helper);
+  ASSERT_TRUE(WaitForEntry(mark, GetProcessId(helper.get()), L"helper", L"query-end-session"));
+  kd::UniqueHandle carrier(
+      OpenProcess(SYNCHRONIZE, FALSE, sim::ReadMachineDword(L"PowerActions", L"ShutdownProcess", 0)));
+  ASSERT_TRUE(carrier);
+  kd::UniqueHandle releaser(CreateThread(
+      nullptr, 0,
+      [](void* event) -> DWORD {
+        Sleep(500);
+        SetEvent(static_cast<HANDLE>(event));
+        return 0;
+      },
+      release.get(), 0, nullptr));
+  ASSERT_TRUE(sim::ResetMachine(sim::kDefaultProfile));
+  EXPECT_EQ(WaitForSingleObject(carrier.get(), 0), WAIT_OBJECT_0);
+  EXPECT_FALSE(sim::ShutdownInProgress());
+  for (const Entry& e : sim::journal::ReadAll()) {
+    EXPECT_FALSE(e.component == L"machine" && e.event == L"shutdown-complete");
+  }
+  WaitForSingleObject(releaser.get(), kWaitMs);
+  EXPECT_EQ(sim_test::WaitForExit(helper.get(), kWaitMs), kEndedExitCode);
+}
+
 TEST_F(ShutdownTest, TheSchemeAProgramRecordsAtTheSessionEndRunsAfterTheRestart) {
   ASSERT_TRUE(sim::ResetMachine(L"boot-model"));
   const GUID kBootScheme = {0x4835FF29, 0xF23E, 0x1F7D, {0x0A, 0xF1, 0xEF, 0xDD, 0xCA, 0xBA, 0xAA, 0xE7}};
