@@ -172,7 +172,9 @@ TEST_F(FennickProcessTest, InstallThenUninstallLeavesBothProfilesAsTheyWere) {
   EXPECT_EQ(ReadSettings(fennick::UserSettingsFile()), user);
   if (!profileSettings.empty()) {
     Settings expected = profile;
-    expected[L"Root"][L"SettingsVersion"] = L"DefaultErrorValue";  // the install's own value stays
+    // The install's copies of the user's (missing) "Root" values stay.
+    expected[L"Root"][L"SettingsVersion"] = L"DefaultErrorValue";
+    expected[L"Root"][L"ShowGalleryPrivacyStatementOnceComplete"] = L"DefaultErrorValue";
     EXPECT_EQ(ReadSettings(profileSettings), expected);
   }
   EXPECT_FALSE(fennick::ContainsNoCase(RegisteredServer(), gadget)) << RegisteredServer();
