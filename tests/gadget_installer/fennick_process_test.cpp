@@ -194,7 +194,8 @@ TEST_F(FennickProcessTest, AGadgetCopyThatFailsRegistersNothingAndLeavesNoFolder
   const std::wstring program = scratch.path() + L"\\Fennick.exe";
   ASSERT_TRUE(::CopyFileW(Fennick().c_str(), program.c_str(), FALSE));
   const std::wstring package = scratch.path() + L"\\Q5N.Quovi.Gadget";
-  ASSERT_TRUE(CopyTree(testsupport::BuildDirectory() + L"\\sim\\Q5N.Quovi.Gadget", package));
+  ::SHCreateDirectoryExW(nullptr, package.c_str(), nullptr);
+  ASSERT_TRUE(fennick::CopyTree(testsupport::BuildDirectory() + L"\\sim\\Q5N.Quovi.Gadget", package));
   kd::UniqueHandle held(::CreateFileW((package + L"\\gadget.xml").c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0,
                                       nullptr));
   ASSERT_TRUE(held);

@@ -4,6 +4,7 @@
 
 #include <cwchar>
 
+#include "tree_copy.h"
 #include "unique_handle.h"
 
 namespace fennicktest {
@@ -39,47 +40,11 @@ ScratchFolder::ScratchFolder() {
   ::GetTempPathW(MAX_PATH, temp);
   m_path = std::wstring(temp) + L"fennick_" + std::to_wstring(::GetCurrentProcessId()) + L"_" +
            std::to_wstring(::GetTickCount64());
-  DeleteTree(m_path);
+  fennick::DeleteTree(m_path);
   ::SHCreateDirectoryExW(nullptr, m_path.c_str(), nullptr);
 }
 
-ScratchFolder::~ScratchFolder() { DeleteTree(m_path); }
-
-void DeleteTree(const std::wstring& folder) {
-  WIN32_FIND_DATAW found;
-  HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
-  if (search != INVALID_HANDLE_VALUE) {
-    do {
-      const std::wstring name = found.cFileName;
-      if (name == L"." || name == L"..") continue;
-      const std::wstring path = folder + L"\\" + name;
-      if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
-        DeleteTree(path);
-      } else {
-        ::DeleteFileW(path.c_str());
-      }
-    } while (::FindNextFileW(search, &found));
-    ::FindClose(search);
-  }
-  ::RemoveDirectoryW(folder.c_str());
-}
-
-bool CopyTree(const std::wstring& from, const std::wstring& to) {
-  ::SHCreateDirectoryExW(nullptr, to.c_str(), nullptr);
-  WIN32_FIND_DATAW found;
-  HANDLE search = ::FindFirstFileW((from + L"\\*").c_str(), &found);
-  if (search == INVALID_HANDLE_VALUE) return false;
-  bool ok = true;
-  do {
-    const std::wstring name = found.cFileName;
-    if (name == L"." || name == L"..") continue;
-    ok = ok && ((found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
-                    ? CopyTree(from + L"\\" + name, to + L"\\" + name)
-                    : ::CopyFileW((from + L"\\" + name).c_str(), (to + L"\\" + name).c_str(), FALSE) != FALSE);
-  } while (::FindNextFileW(search, &found));
-  ::FindClose(search);
-  return ok;
-}
+ScratchFolder::~ScratchFolder() { fennick::DeleteTree(m_path); }
 
 std::wstring RegisteredServer() {
   wchar_t path[MAX_PATH] = L"";

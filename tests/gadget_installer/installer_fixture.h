@@ -32,9 +32,6 @@ class ScratchFolder {
   std::wstring m_path;
 };
 
-void DeleteTree(const std::wstring& folder);
-bool CopyTree(const std::wstring& from, const std::wstring& to);
-
 // The Orbelle class's registered server file, empty when none.
 std::wstring RegisteredServer();
 
