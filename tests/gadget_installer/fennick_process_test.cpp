@@ -157,12 +157,21 @@ TEST_F(FennickProcessTest, InstallThenUninstallLeavesBothProfilesAsTheyWere) {
   EXPECT_EQ(installed[L"Section " + number][L"PrivateSetting_GadgetName"], gadget);
   EXPECT_FALSE(installed[L"Hashes"][gadget].empty());
 
+  Settings copied;
   if (!profileSettings.empty()) {
-    Settings copied = ReadSettings(profileSettings);
+    copied = ReadSettings(profileSettings);
     EXPECT_EQ(copied[L"Root"][L"Section2"], number);
     EXPECT_EQ(copied[L"Root"][L"SettingsVersion"], L"DefaultErrorValue");
     EXPECT_EQ(copied[L"Section " + number], installed[L"Section " + number]);
     EXPECT_EQ(copied[L"Hashes"][gadget], installed[L"Hashes"][gadget]);
+  }
+
+  // Installed again: the Sidebar already shows the gadget, and neither file
+  // gets it twice.
+  Run(L"-install");
+  EXPECT_EQ(ReadSettings(fennick::UserSettingsFile()), installed);
+  if (!profileSettings.empty()) {
+    EXPECT_EQ(ReadSettings(profileSettings), copied);
   }
 
   // Uninstall: the running Sidebar is ended, the gadget leaves both files,

@@ -10,6 +10,7 @@
 #include "gadget_removal.h"
 #include "install_paths.h"
 #include "installer_fixture.h"
+#include "settings_edit.h"
 
 namespace fennicktest {
 namespace {
@@ -61,6 +62,41 @@ TEST_F(SettingsEditTest, RemovalTakesEveryInstanceOfTheGadgetAndLeavesAMissingFi
   const std::wstring missing = File(L"Missing.ini");
   fennick::RemoveGadgetFromSettings(missing);
   EXPECT_EQ(::GetFileAttributesW(missing.c_str()), INVALID_FILE_ATTRIBUTES);
+}
+
+// Files in the folder, by name.
+std::vector<std::wstring> FolderFiles(const std::wstring& folder) {
+  std::vector<std::wstring> names;
+  WIN32_FIND_DATAW found;
+  HANDLE search = ::FindFirstFileW((folder + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE) return names;
+  do {
+    if (!(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)) names.emplace_back(found.cFileName);
+  } while (::FindNextFileW(search, &found));
+  ::FindClose(search);
+  return names;
+}
+
+TEST_F(SettingsEditTest, AnEditReachesTheFileOnlyWhenCommitted) {
+  const std::wstring file = File(L"Settings.ini");
+  const Settings before = {{L"Root", {{L"Section0", L"1"}}}, {L"Section 1", {{L"PrivateSetting_GadgetName", kOtherGadget}}}};
+  WriteSettings(file, before);
+  {
+    // Interrupted: the copy was changed, the file was not replaced.
+    fennick::SettingsEdit edit(file);
+    ASSERT_TRUE(edit.ok());
+    ::WritePrivateProfileStringW(L"Root", L"Section0", nullptr, edit.path().c_str());
+    EXPECT_EQ(ReadSettings(file), before);
+  }
+  EXPECT_EQ(ReadSettings(file), before);
+  EXPECT_EQ(FolderFiles(m_scratch.path()), std::vector<std::wstring>{L"Settings.ini"});
+  {
+    fennick::SettingsEdit edit(file);
+    ::WritePrivateProfileStringW(L"Root", L"Section0", nullptr, edit.path().c_str());
+    EXPECT_TRUE(edit.Commit());
+  }
+  EXPECT_EQ(ReadSettings(file), (Settings{{L"Section 1", {{L"PrivateSetting_GadgetName", kOtherGadget}}}}));
+  EXPECT_EQ(FolderFiles(m_scratch.path()), std::vector<std::wstring>{L"Settings.ini"});
 }
 
 class DefaultProfileCopyTest : public SettingsEditTest {

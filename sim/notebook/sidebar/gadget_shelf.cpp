@@ -14,10 +14,13 @@ namespace {
 
 std::vector<std::unique_ptr<GadgetHost>> g_gadgets;
 std::vector<GadgetPage> g_handed;  // handed over, not yet placed
+// Every gadget on the shelf, its page running or not (a broken gadget is
+// shown all the same).
+std::vector<std::wstring> g_shown;
 
 bool Shows(const std::wstring& folder) {
-  for (const auto& gadget : g_gadgets) {
-    if (::lstrcmpiW(gadget->folder().c_str(), folder.c_str()) == 0) return true;
+  for (const std::wstring& shown : g_shown) {
+    if (::lstrcmpiW(shown.c_str(), folder.c_str()) == 0) return true;
   }
   for (const GadgetPage& page : g_handed) {
     if (::lstrcmpiW(page.folder.c_str(), folder.c_str()) == 0) return true;
@@ -25,8 +28,10 @@ bool Shows(const std::wstring& folder) {
   return false;
 }
 
-// Starts a gadget's page on the shelf; false (journalled) when it cannot run.
+// Puts a gadget on the shelf and starts its page; false (journalled) when
+// the page cannot run.
 bool Start(GadgetPage page) {
+  g_shown.push_back(page.folder);
   auto host = std::make_unique<GadgetHost>(std::move(page));
   if (!host->Start()) return false;
   g_gadgets.push_back(std::move(host));
@@ -84,6 +89,7 @@ void ClickGadgets(POINT point) {
 void CloseGadgets() {
   g_gadgets.clear();
   g_handed.clear();
+  g_shown.clear();
 }
 
 }  // namespace sidebar
