@@ -13,7 +13,7 @@ constexpr wchar_t kNativeFolder[] = L"Program Files";
 
 // Position of part in text without regard to case, or npos.
 size_t FindNoCase(const std::wstring& text, const std::wstring& part) {
-  if (part.empty() || text.size() < part.size()) return part.empty() ? 0 : std::wstring::npos;
+  if (text.size() < part.size()) return std::wstring::npos;
   for (size_t i = 0; i + part.size() <= text.size(); ++i) {
     if (::CompareStringOrdinal(text.c_str() + i, static_cast<int>(part.size()), part.c_str(),
                                static_cast<int>(part.size()), TRUE) == CSTR_EQUAL) {
