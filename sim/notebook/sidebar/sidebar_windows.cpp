@@ -2,6 +2,9 @@
 
 #include <windowsx.h>
 
+#include <string>
+
+#include "gadget_request.h"
 #include "gadget_shelf.h"
 #include "journal.h"
 
@@ -30,6 +33,17 @@ LRESULT CALLBACK WindowProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lPara
       sim::journal::Append(L"sidebar", message == WM_QUERYENDSESSION ? L"query-end-session" : L"end-session",
                            sim::journal::Details().Add(L"window", ClassOf(hwnd)));
       return TRUE;
+    case WM_COPYDATA: {
+      // Windows' desktop-gadget class hands over a gadget to run.
+      const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+      if (data == nullptr || data->dwData != kRunGadgetData || data->cbData < sizeof(wchar_t)) return FALSE;
+      const auto* text = static_cast<const wchar_t*>(data->lpData);
+      const std::wstring folder(text, ::wcsnlen(text, data->cbData / sizeof(wchar_t)));
+      return static_cast<LRESULT>(RunGadget(folder, hwnd));
+    }
+    case kPlaceGadgetsMessage:
+      PlaceHandedGadgets();
+      return 0;
     case WM_LBUTTONUP:
       // Gadgets sit in Vista's Sidebar window and in 7's gadget window.
       if (ClassOf(hwnd) != kHostClass) ClickGadgets(POINT{GET_X_LPARAM(lParam), GET_Y_LPARAM(lParam)});
