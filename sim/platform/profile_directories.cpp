@@ -1,6 +1,8 @@
-// GetAllUsersProfileDirectoryW as Windows Vista and 7 answer it: the
-// "ProgramData" directory of the profile list. Wine's version looks for the
-// XP-era "AllUsersProfile" value, which its prefixes lack, and fails.
+// GetAllUsersProfileDirectoryW and GetDefaultUserProfileDirectoryW as
+// Windows Vista and 7 answer them: the "ProgramData" and "Default"
+// directories of the profile list. Wine's first looks for the XP-era
+// "AllUsersProfile" value, which its prefixes lack, and fails; its second is
+// a stub that always fails.
 #include <windows.h>
 
 #include "unique_handle.h"
@@ -9,7 +11,7 @@ namespace {
 
 constexpr wchar_t kProfileListKey[] = L"SOFTWARE\\Microsoft\\Windows NT\\CurrentVersion\\ProfileList";
 
-bool ReadProgramData(wchar_t* expanded, DWORD chars) {
+bool ReadProfileListPath(const wchar_t* name, wchar_t* expanded, DWORD chars) {
   kd::UniqueHkey key;
   if (::RegOpenKeyExW(HKEY_LOCAL_MACHINE, kProfileListKey, 0, KEY_QUERY_VALUE, key.put()) != ERROR_SUCCESS) {
     return false;
@@ -17,7 +19,7 @@ bool ReadProgramData(wchar_t* expanded, DWORD chars) {
   wchar_t raw[MAX_PATH] = L"";
   DWORD size = sizeof(raw) - sizeof(wchar_t);
   DWORD type = 0;
-  if (::RegQueryValueExW(key.get(), L"ProgramData", nullptr, &type, reinterpret_cast<BYTE*>(raw), &size) !=
+  if (::RegQueryValueExW(key.get(), name, nullptr, &type, reinterpret_cast<BYTE*>(raw), &size) !=
           ERROR_SUCCESS ||
       (type != REG_SZ && type != REG_EXPAND_SZ)) {
     return false;
@@ -26,15 +28,14 @@ bool ReadProgramData(wchar_t* expanded, DWORD chars) {
   return len != 0 && len <= chars;
 }
 
-}  // namespace
-
-extern "C" BOOL WINAPI Sim_GetAllUsersProfileDirectoryW(LPWSTR profileDir, LPDWORD size) {
+// The directory the value names, with the size rules both functions share.
+BOOL AnswerProfileDirectory(const wchar_t* name, LPWSTR profileDir, LPDWORD size) {
   if (size == nullptr) {
     ::SetLastError(ERROR_INVALID_PARAMETER);
     return FALSE;
   }
   wchar_t dir[MAX_PATH];
-  if (!ReadProgramData(dir, MAX_PATH)) {
+  if (!ReadProfileListPath(name, dir, MAX_PATH)) {
     ::SetLastError(ERROR_FILE_NOT_FOUND);
     return FALSE;
   }
@@ -47,4 +48,14 @@ extern "C" BOOL WINAPI Sim_GetAllUsersProfileDirectoryW(LPWSTR profileDir, LPDWO
   ::lstrcpynW(profileDir, dir, needed);
   *size = needed;
   return TRUE;
+}
+
+}  // namespace
+
+extern "C" BOOL WINAPI Sim_GetAllUsersProfileDirectoryW(LPWSTR profileDir, LPDWORD size) {
+  return AnswerProfileDirectory(L"ProgramData", profileDir, size);
+}
+
+extern "C" BOOL WINAPI Sim_GetDefaultUserProfileDirectoryW(LPWSTR profileDir, LPDWORD size) {
+  return AnswerProfileDirectory(L"Default", profileDir, size);
 }

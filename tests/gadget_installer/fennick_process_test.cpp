@@ -32,11 +32,9 @@ struct Firmware {
 
 std::wstring Fennick() { return testsupport::BuildDirectory() + L"\\sim\\Fennick.exe"; }
 
-// The default profile's settings file; empty where the platform cannot
-// name the default profile.
+// The default profile's settings file.
 std::wstring DefaultSettings() {
-  const std::wstring profile = fennick::DefaultProfileFolder();
-  return profile.empty() ? L"" : fennick::DefaultSidebarFolder(profile) + L"\\Settings.ini";
+  return fennick::DefaultSidebarFolder(fennick::DefaultProfileFolder()) + L"\\Settings.ini";
 }
 
 class FennickProcessTest : public ::testing::Test {
@@ -45,13 +43,13 @@ class FennickProcessTest : public ::testing::Test {
     StopSidebar();
     fennick::DeleteTree(fennick::GadgetPath());
     ::DeleteFileW(fennick::UserSettingsFile().c_str());
-    if (!DefaultSettings().empty()) ::DeleteFileW(DefaultSettings().c_str());
+    ::DeleteFileW(DefaultSettings().c_str());
   }
   void TearDown() override {
     if (fennick::FolderExists(fennick::GadgetPath())) Run(L"-uninstall");
     StopSidebar();
     ::DeleteFileW(fennick::UserSettingsFile().c_str());
-    if (!DefaultSettings().empty()) ::DeleteFileW(DefaultSettings().c_str());
+    ::DeleteFileW(DefaultSettings().c_str());
   }
 
   void Reset(std::initializer_list<Firmware> firmware) {
@@ -134,19 +132,14 @@ TEST_F(FennickProcessTest, InstallThenUninstallLeavesBothProfilesAsTheyWere) {
                          {L"Hashes", {{kClock, L"C10C"}}}};
   WriteSettings(fennick::UserSettingsFile(), user);
   const std::wstring profileSettings = DefaultSettings();
+  ASSERT_FALSE(fennick::DefaultProfileFolder().empty());
   const Settings profile = {{L"Root", {{L"SettingsVersion", L"00.00.00.01"}, {L"Section0", L"1"}, {L"Section1", L"2"}}},
                             {L"Section 1", {{L"PrivateSetting_GadgetName", kClock}}},
                             {L"Section 2", {{L"PrivateSetting_GadgetName", kClock}}}};
-  if (!profileSettings.empty()) WriteSettings(profileSettings, profile);
+  WriteSettings(profileSettings, profile);
 
   sim::journal::Mark mark = sim::journal::CurrentMark();
-  const std::string printed = Run(L"-install").out;
-  if (profileSettings.empty()) {
-    // Wine answers nothing for the default profile; the install says so.
-    EXPECT_NE(printed.find("Fail to create windows sidebar folder in default user folder."), std::string::npos);
-  } else {
-    EXPECT_EQ(printed, "");
-  }
+  EXPECT_EQ(Run(L"-install").out, "");
   const std::wstring gadget = fennick::GadgetPath();
   EXPECT_EQ(fennick::ContainsNoCase(RegisteredServer(), gadget + L"\\Orbelle.dll"), true) << RegisteredServer();
   EXPECT_TRUE(outside::WaitForEntry(mark, L"sidebar", L"gadget", L"folder", gadget.c_str()));
@@ -157,35 +150,29 @@ TEST_F(FennickProcessTest, InstallThenUninstallLeavesBothProfilesAsTheyWere) {
   EXPECT_EQ(installed[L"Section " + number][L"PrivateSetting_GadgetName"], gadget);
   EXPECT_FALSE(installed[L"Hashes"][gadget].empty());
 
-  Settings copied;
-  if (!profileSettings.empty()) {
-    copied = ReadSettings(profileSettings);
-    EXPECT_EQ(copied[L"Root"][L"Section2"], number);
-    EXPECT_EQ(copied[L"Root"][L"SettingsVersion"], L"DefaultErrorValue");
-    EXPECT_EQ(copied[L"Section " + number], installed[L"Section " + number]);
-    EXPECT_EQ(copied[L"Hashes"][gadget], installed[L"Hashes"][gadget]);
-  }
+  Settings copied = ReadSettings(profileSettings);
+  const Settings copiedAsRead = copied;
+  EXPECT_EQ(copied[L"Root"][L"Section2"], number);
+  EXPECT_EQ(copied[L"Root"][L"SettingsVersion"], L"DefaultErrorValue");
+  EXPECT_EQ(copied[L"Section " + number], installed[L"Section " + number]);
+  EXPECT_EQ(copied[L"Hashes"][gadget], installed[L"Hashes"][gadget]);
 
   // Installed again: the Sidebar already shows the gadget, and neither file
   // gets it twice.
   Run(L"-install");
   EXPECT_EQ(ReadSettings(fennick::UserSettingsFile()), installed);
-  if (!profileSettings.empty()) {
-    EXPECT_EQ(ReadSettings(profileSettings), copied);
-  }
+  EXPECT_EQ(ReadSettings(profileSettings), copiedAsRead);
 
   // Uninstall: the running Sidebar is ended, the gadget leaves both files,
   // the server and the folder go, and the Sidebar starts again.
   mark = sim::journal::CurrentMark();
   EXPECT_EQ(Run(L"-uninstall").out, "");
   EXPECT_EQ(ReadSettings(fennick::UserSettingsFile()), user);
-  if (!profileSettings.empty()) {
-    Settings expected = profile;
-    // The install's copies of the user's (missing) "Root" values stay.
-    expected[L"Root"][L"SettingsVersion"] = L"DefaultErrorValue";
-    expected[L"Root"][L"ShowGalleryPrivacyStatementOnceComplete"] = L"DefaultErrorValue";
-    EXPECT_EQ(ReadSettings(profileSettings), expected);
-  }
+  Settings expected = profile;
+  // The install's copies of the user's (missing) "Root" values stay.
+  expected[L"Root"][L"SettingsVersion"] = L"DefaultErrorValue";
+  expected[L"Root"][L"ShowGalleryPrivacyStatementOnceComplete"] = L"DefaultErrorValue";
+  EXPECT_EQ(ReadSettings(profileSettings), expected);
   EXPECT_FALSE(fennick::ContainsNoCase(RegisteredServer(), gadget)) << RegisteredServer();
   EXPECT_FALSE(fennick::FolderExists(gadget));
   EXPECT_TRUE(outside::WaitForEntry(mark, L"sidebar", L"start", L"result", L"running"));

@@ -32,4 +32,19 @@ TEST(AllUsersProfileDirectory, ShortBufferReportsTheSizeNeeded) {
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INVALID_PARAMETER));
 }
 
+// The default profile the notebook's setup gives the prefix (Wine's own
+// function is a stub that fails).
+TEST(DefaultUserProfileDirectory, IsTheProfileListsDefaultWithTheSameSizeRules) {
+  wchar_t dir[MAX_PATH];
+  DWORD size = MAX_PATH;
+  ASSERT_TRUE(GetDefaultUserProfileDirectoryW(dir, &size));
+  EXPECT_EQ(std::wstring(dir), L"C:\\users\\Default");
+  EXPECT_EQ(size, 17u);
+  size = 0;
+  SetLastError(0);
+  EXPECT_FALSE(GetDefaultUserProfileDirectoryW(nullptr, &size));
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  EXPECT_EQ(size, 17u);
+}
+
 }  // namespace
