@@ -115,6 +115,16 @@ TEST_F(LogonTaskTest, OnWindows7NeitherActionTouchesTheTask) {
   EXPECT_EQ(L"C:\\earlier.exe", task.actions[0].path);
 }
 
+// A stopped scheduler service: both actions report its failure.
+TEST_F(LogonTaskTest, AnUnreachableSchedulerIsReportedToTheInstaller) {
+  ASSERT_TRUE(sim::ResetMachine(L"vista"));
+  constexpr DWORD kServiceNotStarted = 0x80070426;
+  ASSERT_TRUE(sim::WriteMachineDword(L"TaskScheduler", L"ConnectError", kServiceNotStarted));
+  EXPECT_EQ(kServiceNotStarted, RunAction(L"RunOnLogon", TaskProgram()));
+  EXPECT_EQ(kServiceNotStarted, RunAction(L"DeleteRunOnLogon", L""));
+  EXPECT_FALSE(sim::tasks::Exists(kTaskName));
+}
+
 // The path buffer holds 259 characters and its terminator; a longer value
 // is refused whole rather than cut into the path of another program.
 TEST_F(LogonTaskTest, APathLongerThanTheBufferIsRefused) {
