@@ -1,5 +1,7 @@
 #include "outside_support.h"
 
+#include <cstdio>
+
 #include "process_helpers.h"
 #include "unique_handle.h"
 
@@ -33,7 +35,11 @@ Run RunPumping(const std::wstring& program, const std::wstring& arguments) {
   si.hStdError = write.get();
   std::wstring command = L"\"" + program + L"\" " + arguments;
   PROCESS_INFORMATION pi{};
-  if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) return run;
+  if (!::CreateProcessW(nullptr, command.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi)) {
+    // The reason belongs in the failing test's output.
+    std::fprintf(stderr, "CreateProcessW(%ls) failed with error %lu\n", program.c_str(), ::GetLastError());
+    return run;
+  }
   kd::UniqueHandle process(pi.hProcess), thread(pi.hThread);
   write.reset();
   const ULONGLONG deadline = ::GetTickCount64() + kRunTimeoutMs;
