@@ -56,6 +56,21 @@ class ShutdownTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(sim::ResetMachine(sim::kDefaultProfile)); }
 
   static DWORD Requests() { return sim::ReadMachineDword(L"PowerActions", L"ShutdownRequests", 0); }
+
+  // A program that asks for a restart and then holds its session end until
+  // the test sets m_release; returns once the session end has reached it.
+  void StartHeldRestart(const wchar_t* releaseName) {
+    m_release.reset(CreateEventW(nullptr, TRUE, FALSE, releaseName));
+    ASSERT_TRUE(m_release);
+    m_mark = sim::journal::CurrentMark();
+    m_holder = sim_test::StartHelper(std::wstring(L"shutdown exitwindows 6 --hold ") + releaseName);
+    ASSERT_TRUE(m_holder);
+    ASSERT_TRUE(WaitForEntry(m_mark, GetProcessId(m_holder.get()), L"helper", L"query-end-session"));
+  }
+
+  sim::journal::Mark m_mark = 0;
+  kd::UniqueHandle m_release;
+  kd::UniqueHandle m_holder;
 };
 
 TEST_F(ShutdownTest, ExitWindowsExNeedsTheShutdownPrivilegeEnabled) {
@@ -167,13 +182,8 @@ TEST_F(ShutdownTest, WithoutForceARefusingProgramCancelsTheRestart) {
 }
 
 TEST_F(ShutdownTest, ASecondRequestWhileOneIsUnderWayIsRefused) {
-  const wchar_t kRelease[] = L"ShutdownTestRelease";
-  kd::UniqueHandle release(CreateEventW(nullptr, TRUE, FALSE, kRelease));
-  ASSERT_TRUE(release);
-  const sim::journal::Mark mark = sim::journal::CurrentMark();
-  kd::UniqueHandle first = sim_test::StartHelper(std::wstring(L"shutdown exitwindows 6 --hold ") + kRelease);
-  ASSERT_TRUE(first);
-  ASSERT_TRUE(WaitForEntry(mark, GetProcessId(first.get()), L"helper", L"query-end-session"));
+  ASSERT_NO_FATAL_FAILURE(StartHeldRestart(L"ShutdownTestRelease"));
+  const sim::journal::Mark mark = m_mark;
 
   kd::UniqueHandle second = sim_test::StartHelper(L"shutdown exitwindows 6");
   ASSERT_TRUE(second);
@@ -182,25 +192,19 @@ TEST_F(ShutdownTest, ASecondRequestWhileOneIsUnderWayIsRefused) {
   EXPECT_EQ(refused.Get(L"ok"), L"0");
   EXPECT_EQ(refused.Get(L"error"), std::to_wstring(ERROR_SHUTDOWN_IN_PROGRESS));
 
-  ASSERT_TRUE(SetEvent(release.get()));
+  ASSERT_TRUE(SetEvent(m_release.get()));
   ASSERT_TRUE(WaitForEntry(mark, 0, L"machine", L"shutdown-complete"));
   EXPECT_EQ(Requests(), 1u);
   // The second program started after the session's programs were counted.
   TerminateProcess(second.get(), 0);
   sim_test::WaitForExit(second.get(), kWaitMs);
-  EXPECT_EQ(sim_test::WaitForExit(first.get(), kWaitMs), kEndedExitCode);
+  EXPECT_EQ(sim_test::WaitForExit(m_holder.get(), kWaitMs), kEndedExitCode);
 }
 
 // A reset makes a new machine only once the old one's restart has ended,
 // so the restart never reaches the new machine's programs.
 TEST_F(ShutdownTest, AResetWaitsForTheRestartUnderWay) {
-  const wchar_t kRelease[] = L"ShutdownTestResetRelease";
-  kd::UniqueHandle release(CreateEventW(nullptr, TRUE, FALSE, kRelease));
-  ASSERT_TRUE(release);
-  const sim::journal::Mark mark = sim::journal::CurrentMark();
-  kd::UniqueHandle helper = sim_test::StartHelper(std::wstring(L"shutdown exitwindows 6 --hold ") + kRelease);
-  ASSERT_TRUE(helper);
-  ASSERT_TRUE(WaitForEntry(mark, GetProcessId(helper.get()), L"helper", L"query-end-session"));
+  ASSERT_NO_FATAL_FAILURE(StartHeldRestart(L"ShutdownTestResetRelease"));
   kd::UniqueHandle carrier(
       OpenProcess(SYNCHRONIZE, FALSE, sim::ReadMachineDword(L"PowerActions", L"ShutdownProcess", 0)));
   ASSERT_TRUE(carrier);
@@ -211,7 +215,7 @@ TEST_F(ShutdownTest, AResetWaitsForTheRestartUnderWay) {
         SetEvent(static_cast<HANDLE>(event));
         return 0;
       },
-      release.get(), 0, nullptr));
+      m_release.get(), 0, nullptr));
   ASSERT_TRUE(sim::ResetMachine(sim::kDefaultProfile));
   EXPECT_EQ(WaitForSingleObject(carrier.get(), 0), WAIT_OBJECT_0);
   EXPECT_FALSE(sim::ShutdownInProgress());
@@ -219,7 +223,7 @@ TEST_F(ShutdownTest, AResetWaitsForTheRestartUnderWay) {
     EXPECT_FALSE(e.component == L"machine" && e.event == L"shutdown-complete");
   }
   WaitForSingleObject(releaser.get(), kWaitMs);
-  EXPECT_EQ(sim_test::WaitForExit(helper.get(), kWaitMs), kEndedExitCode);
+  EXPECT_EQ(sim_test::WaitForExit(m_holder.get(), kWaitMs), kEndedExitCode);
 }
 
 TEST_F(ShutdownTest, TheSchemeAProgramRecordsAtTheSessionEndRunsAfterTheRestart) {
