@@ -27,6 +27,7 @@
 #include "device_control.h"
 #include "sleep_policy.h"
 #include "switchable_graphics.h"
+#include "power_settings/custom_settings.h"
 #include "unbuilt_steps.h"
 
 namespace agent {
@@ -72,7 +73,10 @@ bool TakeSingleInstance(const wchar_t* mutexName) {
   return true;
 }
 
-void ReleaseProcessObjects() { DelayOverclock().Release(); }
+void ReleaseProcessObjects() {
+  ReleaseCustomPowerSettings();
+  DelayOverclock().Release();
+}
 
 void CopyOcByHotKeyToConfig() {
   std::optional<DWORD> value = kd::reg::ReadDword(kd::reg::kOcByHotKey);

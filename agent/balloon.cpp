@@ -13,6 +13,7 @@
 #include "object_names.h"
 #include "string_ids.h"
 #include "unique_handle.h"
+#include "windows_version.h"
 
 namespace agent {
 namespace {
@@ -22,12 +23,6 @@ constexpr size_t kTextChars = 255;
 constexpr wchar_t kTitle[] = L"Kindlemark Deriri";
 constexpr wchar_t kFeatureBullet[] = L"\n  - ";
 constexpr LONGLONG kShownFor = -10LL * 10 * 1000 * 1000;  // 10 s, relative, 100 ns units
-
-bool IsWindows7() {
-  OSVERSIONINFOW version = {};
-  version.dwOSVersionInfoSize = sizeof(version);
-  return ::GetVersionExW(&version) && version.dwMajorVersion == 6 && version.dwMinorVersion == 1;
-}
 
 std::wstring BalloonText(const LanguageModule& language, bool batterySavingDesktop, bool sidebarHidden) {
   std::wstring text = language.LoadText(IDS_BALLOON_INTRO, kStringChars);

@@ -22,7 +22,7 @@
 #include "resume_preparation.h"
 #include "settings_window.h"
 #include "sleep_policy.h"
-#include "unbuilt_steps.h"
+#include "power_settings/custom_settings.h"
 #include "unique_handle.h"
 
 namespace agent {

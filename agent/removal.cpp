@@ -11,7 +11,7 @@
 #include "power_guids.h"
 #include "registry_values.h"
 #include "device_control.h"
-#include "unbuilt_steps.h"
+#include "power_settings/custom_settings.h"
 
 namespace agent {
 namespace {

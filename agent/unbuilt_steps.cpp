@@ -14,16 +14,5 @@ void NotBuilt(const wchar_t* step) {
 }  // namespace
 
 void DetectModelAndBootScheme() { NotBuilt(L"DetectModelAndBootScheme"); }
-void CreateCustomPowerSettings() { NotBuilt(L"CreateCustomPowerSettings"); }
-void StartModeDetectionMonitoring() { NotBuilt(L"StartModeDetectionMonitoring"); }
-CustomSettingOutcome OfferToCustomSettings(const POWERBROADCAST_SETTING&) {
-  NotBuilt(L"OfferToCustomSettings");
-  return {};
-}
-bool IsBatterySavingDesktopBusy() {
-  NotBuilt(L"IsBatterySavingDesktopBusy");
-  return false;
-}
-void RemoveCustomPowerSettings() { NotBuilt(L"RemoveCustomPowerSettings"); }
 
 }  // namespace agent

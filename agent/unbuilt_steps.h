@@ -10,20 +10,5 @@ namespace agent {
 
 // Finishing initialisation.
 void DetectModelAndBootScheme();
-void CreateCustomPowerSettings();
-void StartModeDetectionMonitoring();
-
-// Power events.
-// What the custom settings did with a power-setting change: the two that
-// the balloon tells the user about.
-struct CustomSettingOutcome {
-  bool batterySavingDesktopOn = false;  // matched, and its feature is on now
-  bool sidebarHidden = false;           // matched, and it just hid the Sidebar
-};
-CustomSettingOutcome OfferToCustomSettings(const POWERBROADCAST_SETTING& setting);
-bool IsBatterySavingDesktopBusy();  // false until the desktop unit exists
-
-// Removal ("-ul").
-void RemoveCustomPowerSettings();
 
 }  // namespace agent

@@ -1,0 +1,90 @@
+#include "custom_settings.h"
+
+#include <powrprof.h>
+
+#include "agent_state.h"
+#include "battery_saving_desktop.h"
+#include "debug_log.h"
+#include "hide_desktop_icon.h"
+#include "mode_detection_setting.h"
+#include "setting_provisioning.h"
+
+namespace agent {
+namespace {
+
+CMyPowerSetting g_modeDetection;
+CPowerSettingBatterySavingDesktop g_batterySavingDesktop;
+CPowerSettingHideDesktopIcon g_hideDesktopIcon;
+
+struct FeatureSetting {
+  CMyPowerSetting& object;
+  const CustomSettingSpec& spec;
+  bool switchOffOnRemoval;
+  const wchar_t* removalFailure;
+};
+
+// Creation, notification and removal all go in this order.
+const FeatureSetting kFeatures[] = {
+    {g_batterySavingDesktop, kBatterySavingDesktopSpec, true, L"RemovePowerSetting failed: BatSav Desktop"},
+    {g_hideDesktopIcon, kHideDesktopIconSpec, false, L"RemovePowerSetting failed: hide desktop icon"},
+};
+
+DWORD FirstDword(const POWERBROADCAST_SETTING& setting) {
+  // The first four bytes whatever the record says its length is; a shorter
+  // record gives what it has.
+  DWORD value = 0;
+  ::CopyMemory(&value, setting.Data, setting.DataLength < sizeof(value) ? setting.DataLength : sizeof(value));
+  return value;
+}
+
+}  // namespace
+
+void CreateCustomPowerSettings() {
+  kd::kAgentLog(L"start", static_cast<int>(::GetTickCount()));
+  CreateModeDetectionSetting(g_modeDetection);
+  const AgentState& a = Agent();
+  for (const FeatureSetting& feature : kFeatures) {
+    ProvisionFeatureSetting(feature.object, feature.spec, a.window, a.firstProvisioning);
+  }
+  kd::kAgentLog(L"end", static_cast<int>(::GetTickCount()));
+}
+
+void StartModeDetectionMonitoring() {
+  g_modeDetection.StartMonitoring(Agent().window);
+  if (!g_modeDetection.IsMonitoring()) kd::kAgentLog(L"monitor mode detection failed");
+}
+
+CustomSettingOutcome OfferToCustomSettings(const POWERBROADCAST_SETTING& setting) {
+  CustomSettingOutcome outcome;
+  const DWORD value = FirstDword(setting);
+  for (const FeatureSetting& feature : kFeatures) {
+    if (!feature.object.Matches(setting.PowerSetting)) continue;
+    const int result = feature.object.OnPowerSettingChanged(value);
+    if (&feature.object == &g_batterySavingDesktop) outcome.batterySavingDesktopOn = g_batterySavingDesktop.applied();
+    (void)result;
+  }
+  return outcome;
+}
+
+bool IsBatterySavingDesktopBusy() { return g_batterySavingDesktop.taskbarBusy(); }
+
+void RemoveCustomPowerSettings() {
+  if (!g_modeDetection.IsCreated() ||
+      ::PowerRemovePowerSetting(&g_modeDetection.subgroup(), &g_modeDetection.setting()) != ERROR_SUCCESS) {
+    kd::kAgentLog(L"RemovePowerSetting failed: mode detection");
+  }
+  for (const FeatureSetting& feature : kFeatures) {
+    if (feature.switchOffOnRemoval) feature.object.OnPowerSettingChanged(0);
+    if (!feature.object.IsCreated() ||
+        ::PowerRemovePowerSetting(&feature.object.subgroup(), &feature.object.setting()) != ERROR_SUCCESS) {
+      kd::kAgentLog(feature.removalFailure);
+    }
+  }
+}
+
+void ReleaseCustomPowerSettings() {
+  g_modeDetection.Clear();
+  for (const FeatureSetting& feature : kFeatures) feature.object.Clear();
+}
+
+}  // namespace agent
