@@ -7,6 +7,7 @@
 #include "debug_log.h"
 #include "hide_desktop_icon.h"
 #include "mode_detection_setting.h"
+#include "power_guids.h"
 #include "setting_provisioning.h"
 
 namespace agent {
@@ -59,24 +60,25 @@ CustomSettingOutcome OfferToCustomSettings(const POWERBROADCAST_SETTING& setting
   const DWORD value = FirstDword(setting);
   for (const FeatureSetting& feature : kFeatures) {
     if (!feature.object.Matches(setting.PowerSetting)) continue;
-    const int result = feature.object.OnPowerSettingChanged(value);
+    feature.object.OnPowerSettingChanged(value);
     if (&feature.object == &g_batterySavingDesktop) outcome.batterySavingDesktopOn = g_batterySavingDesktop.applied();
-    (void)result;
   }
   return outcome;
 }
 
 bool IsBatterySavingDesktopBusy() { return g_batterySavingDesktop.taskbarBusy(); }
 
+// Removal runs in a process of its own ("-ul") that created nothing, so the
+// settings are named by their known GUIDs rather than by what this process
+// created.
 void RemoveCustomPowerSettings() {
-  if (!g_modeDetection.IsCreated() ||
-      ::PowerRemovePowerSetting(&g_modeDetection.subgroup(), &g_modeDetection.setting()) != ERROR_SUCCESS) {
+  using kd::power::kSubgroupCustom;
+  if (::PowerRemovePowerSetting(&kSubgroupCustom, &kd::power::kSettingModeDetection) != ERROR_SUCCESS) {
     kd::kAgentLog(L"RemovePowerSetting failed: mode detection");
   }
   for (const FeatureSetting& feature : kFeatures) {
     if (feature.switchOffOnRemoval) feature.object.OnPowerSettingChanged(0);
-    if (!feature.object.IsCreated() ||
-        ::PowerRemovePowerSetting(&feature.object.subgroup(), &feature.object.setting()) != ERROR_SUCCESS) {
+    if (::PowerRemovePowerSetting(&kSubgroupCustom, &feature.spec.setting) != ERROR_SUCCESS) {
       kd::kAgentLog(feature.removalFailure);
     }
   }
