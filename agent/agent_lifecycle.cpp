@@ -27,8 +27,8 @@
 #include "device_control.h"
 #include "sleep_policy.h"
 #include "switchable_graphics.h"
+#include "model_detection.h"
 #include "power_settings/custom_settings.h"
-#include "unbuilt_steps.h"
 
 namespace agent {
 namespace {

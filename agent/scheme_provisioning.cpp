@@ -131,6 +131,22 @@ bool RecreateModeScheme(int mode) {
   return NameScheme(*info, language);
 }
 
+void WriteSchemeKeys(const std::wstring& path, const wchar_t* section, const GUID& scheme) {
+  for (bool ac : {false, true}) {
+    for (const kd::power::SchemeKey& key : kd::power::kSchemeKeys) {
+      const int value = kd::config::ReadIntFrom(path, section, ac ? key.acKey : key.dcKey,
+                                                kd::power::kSchemeValueUnchanged);
+      if (value == kd::power::kSchemeValueUnchanged) continue;
+      const DWORD index = static_cast<DWORD>(value);
+      if (ac) {
+        ::PowerWriteACValueIndex(nullptr, &scheme, &key.subgroup, &key.setting, index);
+      } else {
+        ::PowerWriteDCValueIndex(nullptr, &scheme, &key.subgroup, &key.setting, index);
+      }
+    }
+  }
+}
+
 bool WriteModeValuesIntoScheme(int mode) {
   const kd::modes::ModeInfo* info = kd::modes::FindMode(mode);
   if (info == nullptr) return false;
@@ -139,18 +155,7 @@ bool WriteModeValuesIntoScheme(int mode) {
   WriteString(info->section, kKeyDcCpu, seed.dc);
   WriteString(info->section, kKeyAcCpu, seed.ac);
 
-  for (bool ac : {false, true}) {
-    for (const kd::power::SchemeKey& key : kd::power::kSchemeKeys) {
-      const int value = ReadInt(info->section, ac ? key.acKey : key.dcKey, kd::power::kSchemeValueUnchanged);
-      if (value == kd::power::kSchemeValueUnchanged) continue;
-      const DWORD index = static_cast<DWORD>(value);
-      if (ac) {
-        ::PowerWriteACValueIndex(nullptr, &info->scheme, &key.subgroup, &key.setting, index);
-      } else {
-        ::PowerWriteDCValueIndex(nullptr, &info->scheme, &key.subgroup, &key.setting, index);
-      }
-    }
-  }
+  WriteSchemeKeys(ConfigPath(), info->section, info->scheme);
   RegenerateLevelKeys(mode);
   return true;
 }

@@ -2,6 +2,10 @@
 // carrying the mode's values from the configuration file.
 #pragma once
 
+#include <windows.h>
+
+#include <string>
+
 namespace agent {
 
 // First start for a configuration file: creates the four mode schemes,
@@ -17,5 +21,9 @@ bool RecreateModeScheme(int mode);
 // scheme's value alone) into its scheme and regenerates its level keys.
 // Refuses modes other than 1 to 4.
 bool WriteModeValuesIntoScheme(int mode);
+
+// The sixteen scheme keys of a section of the file at path, battery values
+// first; -1 or absent leaves the scheme's value alone.
+void WriteSchemeKeys(const std::wstring& path, const wchar_t* section, const GUID& scheme);
 
 }  // namespace agent

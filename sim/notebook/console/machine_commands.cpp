@@ -3,7 +3,10 @@
 
 #include <cwchar>
 
+#include <string>
+
 #include "commands.h"
+#include "display_modes.h"
 #include "firmware.h"
 #include "machine_profile.h"
 #include "output.h"
@@ -73,6 +76,61 @@ std::wstring OutsideState() {
   return text;
 }
 
+std::wstring UserDesktopValue(const wchar_t* name) {
+  wchar_t value[MAX_PATH] = L"";
+  DWORD size = sizeof(value);
+  if (::RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", name, RRF_RT_REG_SZ, nullptr, value, &size) !=
+      ERROR_SUCCESS) {
+    return L"";
+  }
+  return value;
+}
+
+// "WallpaperStyle" and "TileWallpaper" as the desktop's control panel names them.
+std::wstring WallpaperStyleName() {
+  const std::wstring style = UserDesktopValue(L"WallpaperStyle");
+  if (UserDesktopValue(L"TileWallpaper") == L"1") return L"tile";
+  if (style == L"2") return L"stretch";
+  if (style == L"6") return L"fit";
+  if (style == L"10") return L"fill";
+  return L"centre";
+}
+
+HWND IconViewUnder(HWND host) {
+  HWND shellView = host ? ::FindWindowExW(host, nullptr, L"SHELLDLL_DefView", nullptr) : nullptr;
+  return shellView ? ::FindWindowExW(shellView, nullptr, L"SysListView32", nullptr) : nullptr;
+}
+
+std::wstring DesktopIcons() {
+  HWND progman = ::FindWindowW(L"Progman", nullptr);
+  if (progman == nullptr) return L"no desktop running";
+  HWND view = IconViewUnder(progman);
+  for (HWND worker = ::FindWindowExW(nullptr, nullptr, L"WorkerW", nullptr); worker && !view;
+       worker = ::FindWindowExW(nullptr, worker, L"WorkerW", nullptr)) {
+    view = IconViewUnder(worker);
+  }
+  if (view == nullptr) return L"no icon view";
+  return (::GetWindowLongW(view, GWL_STYLE) & WS_VISIBLE) ? L"shown" : L"hidden";
+}
+
+std::wstring DesktopState() {
+  const sim::DisplayMode current = sim::ReadCurrentDisplayMode();
+  sim::DisplayMode largest;
+  for (const sim::DisplayMode& mode : sim::ReadDisplayModes()) {
+    if (mode.width > largest.width || (mode.width == largest.width && mode.height > largest.height)) largest = mode;
+  }
+  std::wstring text = L"display        " + std::to_wstring(current.width) + L"x" + std::to_wstring(current.height) +
+                      L", " + std::to_wstring(current.bitsPerPel) + L" bits; largest mode " +
+                      std::to_wstring(largest.width) + L"x" + std::to_wstring(largest.height) + L"\n";
+  const std::wstring wallpaper = UserDesktopValue(L"Wallpaper");
+  text += L"wallpaper      " + (wallpaper.empty() ? std::wstring(L"none") : wallpaper + L" (" + WallpaperStyleName() + L")") +
+          L"\n";
+  text += L"taskbar        " +
+          std::wstring(sim::ReadMachineDword(L"Taskbar", L"AutoHide", 0) ? L"auto-hidden" : L"always shown") + L"\n";
+  text += L"desktop icons  " + DesktopIcons() + L"\n";
+  return text;
+}
+
 }  // namespace
 
 int RunReset(const Arguments& arguments) {
@@ -128,6 +186,7 @@ int RunState(const Arguments&) {
   text += L"\n";
   text += L"  resume notes " + std::to_wstring(fw.resumeNotices) + L"\n";
   text += OutsideState();
+  text += DesktopState();
   Print(text);
   return 0;
 }
