@@ -58,30 +58,46 @@ class Layer:
     def _pts(points):
         return [(x * SS, y * SS) for x, y in points]
 
+    def _draw(self, colours, fn):
+        """Runs fn(draw). ImageDraw writes pixels rather than blending them,
+        so translucent colours are drawn apart and composited over."""
+        if all(c is None or c[3] == 255 for c in colours):
+            fn(self.d)
+            return
+        tmp = Image.new('RGBA', self.im.size, (0, 0, 0, 0))
+        fn(ImageDraw.Draw(tmp))
+        self.im.alpha_composite(tmp)
+
     def rrect(self, box, r, fill=None, outline=None, width=1):
-        self.d.rounded_rectangle(self._box(box), radius=r * SS, fill=fill and paint(fill),
-                                 outline=outline and paint(outline), width=round(width * SS))
+        f, o = fill and paint(fill), outline and paint(outline)
+        self._draw((f, o), lambda d: d.rounded_rectangle(self._box(box), radius=r * SS, fill=f, outline=o,
+                                                         width=round(width * SS)))
 
     def ellipse(self, box, fill=None, outline=None, width=1):
-        self.d.ellipse(self._box(box), fill=fill and paint(fill),
-                       outline=outline and paint(outline), width=round(width * SS))
+        f, o = fill and paint(fill), outline and paint(outline)
+        self._draw((f, o), lambda d: d.ellipse(self._box(box), fill=f, outline=o, width=round(width * SS)))
 
     def circle(self, cx, cy, r, **kw):
         self.ellipse((cx - r, cy - r, cx + r, cy + r), **kw)
 
     def polygon(self, points, fill):
-        self.d.polygon(self._pts(points), fill=paint(fill))
+        f = paint(fill)
+        self._draw((f,), lambda d: d.polygon(self._pts(points), fill=f))
 
     def line(self, points, fill, width):
+        f = paint(fill)
         pts = self._pts(points)
-        self.d.line(pts, fill=paint(fill), width=round(width * SS), joint='curve')
-        # Round caps.
         r = width * SS / 2
-        for x, y in (pts[0], pts[-1]):
-            self.d.ellipse([x - r, y - r, x + r, y + r], fill=paint(fill))
+
+        def draw(d):
+            d.line(pts, fill=f, width=round(width * SS), joint='curve')
+            for x, y in (pts[0], pts[-1]):  # round caps
+                d.ellipse([x - r, y - r, x + r, y + r], fill=f)
+        self._draw((f,), draw)
 
     def arc(self, box, start, end, fill, width):
-        self.d.arc(self._box(box), start, end, fill=paint(fill), width=round(width * SS))
+        f = paint(fill)
+        self._draw((f,), lambda d: d.arc(self._box(box), start, end, fill=f, width=round(width * SS)))
 
     def erase(self, draw):
         """Clears what draw(mask_draw) paints, leaving the layer transparent there."""
@@ -486,8 +502,8 @@ def draw_slider_channel():
     lay = Layer(w, h)
     thumb_half = 8
     x0, x1 = thumb_half - 3, w - thumb_half + 3
-    lay.rrect((x0, 9, x1, 14), 2.5, fill=(201, 209, 221), outline=(170, 180, 196))
-    lay.rrect((x0 + 2, 10, x1 - 2, 11), 0, fill=((120, 132, 150), 50))
+    lay.rrect((x0, 8.5, x1, 14.5), 3, fill=(190, 199, 213), outline=(158, 170, 188))
+    lay.rrect((x0 + 3, 9.5, x1 - 3, 10.5), 0, fill=((90, 104, 128), 40))
     for k in range(5):
         x = thumb_half + (w - 2 * thumb_half) * k / 4
         lay.rrect((x - 0.5, 17, x + 0.5, 20 if k % 2 == 0 else 19), 0, fill=(168, 178, 194))
