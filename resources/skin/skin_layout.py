@@ -20,8 +20,8 @@ MODE_BUTTONS = {1: (47, 62, 155, 156), 2: (226, 62, 155, 156),
                 3: (407, 62, 155, 156), 4: (587, 62, 155, 156)}
 PAGE_BUTTONS = {'battery': (20, 247, 220, 20), 'mains': (240, 247, 220, 20)}
 ADVANCED_BUTTON = (550, 247, 220, 20)
-PAGE_ROW = (14, 242, 452, 30)        # the strip behind the two page buttons
-ADVANCED_ROW = (544, 242, 231, 30)   # the strip behind the advanced-settings button
+PAGE_ROW = (14, 242, 504, 30)        # the strip behind the two page buttons
+ADVANCED_ROW = (524, 242, 251, 30)   # the strip behind the advanced-settings button
 
 # The three groups: device power (left), processor (middle), miscellaneous (right).
 GROUPS = [(14, 274, 250, 210), (270, 274, 248, 210), (524, 274, 251, 210)]
