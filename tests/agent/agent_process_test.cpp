@@ -5,6 +5,7 @@
 
 #include <aclapi.h>
 #include <powrprof.h>
+#include <shellapi.h>
 
 #include <string>
 
@@ -325,6 +326,29 @@ TEST_F(AgentProcessTest, RemovalDeletesTheSuiteSchemesAndRestoresTheBatteryMeter
                                 L"Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\SysTray\\BattMeter\\ContextMenu\\1",
                                 L"ItemName"};
   ASSERT_TRUE(kd::reg::WriteString(menuItem, L"Kindlemark Deriri"));
+  // The custom settings an agent made, by their GUIDs (the uninstalling
+  // process makes none of them), one device switched off, and the
+  // battery-saving desktop on: the taskbar auto-hidden by the suite.
+  const GUID customSettings[] = {
+      kd::power::kSettingModeDetection,
+      {0xAF881BA1, 0xC2DD, 0x45B9, {0xA9, 0x19, 0x43, 0x7C, 0xE2, 0x30, 0x35, 0xFE}},
+      {0x3D5EE6EF, 0x5C40, 0x4479, {0x82, 0x73, 0x14, 0x89, 0xF1, 0x11, 0x03, 0x36}},
+      {0x02875448, 0x9A34, 0x4848, {0xBC, 0x89, 0xDA, 0x47, 0x35, 0x7A, 0xE9, 0x82}},
+      {0x9FA3E030, 0x2671, 0x40B5, {0xA6, 0x3B, 0x66, 0x65, 0x5B, 0x9E, 0x39, 0x99}},
+      {0x6D77CA8A, 0x4CCA, 0x4BC4, {0xA0, 0xD3, 0x1A, 0xED, 0xED, 0x0C, 0xB1, 0xBA}},
+      {0xC078F942, 0xB074, 0x4E57, {0xBD, 0x9C, 0xD6, 0xA9, 0x6A, 0x7D, 0x73, 0x18}},
+  };
+  for (const GUID& setting : customSettings) {
+    ASSERT_EQ(PowerCreateSetting(nullptr, &kd::power::kSubgroupCustom, &setting), static_cast<DWORD>(ERROR_SUCCESS));
+  }
+  const DWORD present = sim::ReadMachineDword(L"Devices", L"Present", 0);
+  ASSERT_NE(present, 0u);
+  sim::WriteMachineDword(L"Devices", L"On", present & ~1u);
+  APPBARDATA taskbar = {};
+  taskbar.cbSize = sizeof(taskbar);
+  taskbar.lParam = ABS_AUTOHIDE;
+  SHAppBarMessage(ABM_SETSTATE, &taskbar);
+  ASSERT_TRUE(kd::reg::WriteDword(kd::reg::kHideTaskbar, 1));
   // Mode 2 in force: removal gives Windows its Balanced scheme back first.
   ASSERT_EQ(PowerSetActiveScheme(nullptr, &kd::power::kSchemeMode2), static_cast<DWORD>(ERROR_SUCCESS));
 
@@ -347,6 +371,15 @@ TEST_F(AgentProcessTest, RemovalDeletesTheSuiteSchemesAndRestoresTheBatteryMeter
   ASSERT_EQ(PowerGetActiveScheme(nullptr, &active), static_cast<DWORD>(ERROR_SUCCESS));
   EXPECT_TRUE(IsEqualGUID(*active, kd::power::kSchemeBalanced));
   LocalFree(active);
+  for (const GUID& setting : customSettings) {
+    const std::wstring key = std::wstring(L"SYSTEM\\CurrentControlSet\\Control\\Power\\PowerSettings\\") +
+                             kd::GuidToBareString(kd::power::kSubgroupCustom) + L"\\" + kd::GuidToBareString(setting);
+    kd::UniqueHkey found;
+    EXPECT_NE(RegOpenKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, KEY_READ, found.put()), ERROR_SUCCESS)
+        << std::string(key.begin(), key.end());
+  }
+  EXPECT_EQ(sim::ReadMachineDword(L"Devices", L"On", 0) & present, present);
+  EXPECT_EQ(SHAppBarMessage(ABM_GETSTATE, &taskbar) & ABS_AUTOHIDE, 0u);
   // Nothing of a running agent was created.
   EXPECT_EQ(FindWindowW(kd::names::kAgentWindowClass, kd::names::kAgentWindowTitle), nullptr);
 }

@@ -17,6 +17,7 @@
 #include "command_protocol.h"
 #include "config_file.h"
 #include "debug_journal.h"
+#include "display_modes.h"
 #include "guid_text.h"
 #include "journal.h"
 #include "machine_profile.h"
@@ -502,6 +503,61 @@ TEST_F(ModeKeyRaceTest, ASchemeRemadeByTheModeKeyLeavesNoLanguageModuleLoaded) {
   const std::vector<std::wstring> modules = LoadedModules(m_agent.id());
   ASSERT_FALSE(modules.empty());
   for (const std::wstring& name : modules) EXPECT_NE(_wcsicmp(name.c_str(), L"V0409.dll"), 0);
+}
+
+}  // namespace
+
+namespace {
+
+std::wstring DesktopWallpaper() {
+  wchar_t value[MAX_PATH] = L"";
+  DWORD size = sizeof(value);
+  RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"Wallpaper", RRF_RT_REG_SZ, nullptr, value, &size);
+  return value;
+}
+
+bool TaskbarAutoHidden() {
+  APPBARDATA data = {};
+  data.cbSize = sizeof(data);
+  return (SHAppBarMessage(ABM_GETSTATE, &data) & ABS_AUTOHIDE) != 0;
+}
+
+TEST_F(ModeApplicationTest, BatterySavingOnBatteryDarkensTheDesktopAndMainsBringsTheUsersBack) {
+  const std::wstring userPicture = L"C:\\Users\\Public\\user.jpg";
+  RegSetKeyValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"Wallpaper", REG_SZ, userPicture.c_str(),
+                  static_cast<DWORD>((userPicture.size() + 1) * sizeof(wchar_t)));
+  DeleteFileW(kd::config::PrimaryConfigPath().c_str());
+  kd::reg::DeleteValue(kd::reg::kColorBits);
+  kd::reg::DeleteValue(kd::reg::kHideTaskbar);
+  ASSERT_TRUE(sim::SetPowerSource({false, true, 60}));
+  ASSERT_TRUE(MakeAllSchemes());
+  Provisioned();
+  ASSERT_TRUE(Start());
+
+  Mark mark = sim::journal::CurrentMark();
+  ASSERT_TRUE(RequestMode(kd::modes::kModeBatterySaving));
+  Entry applied;
+  ASSERT_TRUE(sim::journal::WaitFor(
+      mark, [](const Entry& e) { return e.component == L"active-desktop" && e.event == L"apply"; }, kGenerous,
+      &applied));
+  EXPECT_NE(applied.Get(L"wallpaper").find(L"Long_battery_life_wallpaper_1440x900.jpg"), std::wstring::npos);
+  EXPECT_TRUE(sim::journal::WaitFor(
+      mark, [](const Entry& e) { return e.event == L"balloon" && e.Get(L"text").find(L"Battery Saving Desktop") !=
+                                                                       std::wstring::npos; },
+      kGenerous));
+  ASSERT_TRUE(AgentIdle());
+  EXPECT_TRUE(TaskbarAutoHidden());
+  EXPECT_EQ(sim::ReadCurrentDisplayMode().bitsPerPel, 16u);
+
+  mark = sim::journal::CurrentMark();
+  ASSERT_TRUE(sim::SetPowerSource({true, true, 60}));
+  EXPECT_TRUE(sim::journal::WaitFor(
+      mark, [&](const Entry& e) { return e.component == L"active-desktop" && e.Get(L"wallpaper") == userPicture; },
+      kGenerous));
+  ASSERT_TRUE(AgentIdle());
+  EXPECT_EQ(DesktopWallpaper(), userPicture);
+  EXPECT_FALSE(TaskbarAutoHidden());
+  EXPECT_EQ(sim::ReadCurrentDisplayMode().bitsPerPel, 32u);
 }
 
 }  // namespace
