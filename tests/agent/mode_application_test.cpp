@@ -560,4 +560,36 @@ TEST_F(ModeApplicationTest, BatterySavingOnBatteryDarkensTheDesktopAndMainsBring
   EXPECT_EQ(sim::ReadCurrentDisplayMode().bitsPerPel, 32u);
 }
 
+TEST_F(ModeApplicationTest, TheAgentFollowsASchemeChosenInTheBatteryMeter) {
+  ASSERT_TRUE(MakeAllSchemes());
+  ASSERT_TRUE(Activate(kd::modes::kModeEntertainment));
+  Provisioned();
+  ASSERT_TRUE(Start());
+  struct Case {
+    const char* name;
+    GUID scheme;
+    std::vector<std::wstring> modeCodes;  // what the firmware is told
+  };
+  const Case cases[] = {
+      {"mode 3 scheme", kd::power::kSchemeMode3, {L"0x5"}},
+      {"a Windows scheme", kd::power::kSchemePowerSaver, {}},
+      {"mode 4 scheme after a Windows one", kd::power::kSchemeMode4, {L"0x8"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Mark mark = sim::journal::CurrentMark();
+    // Another program (the battery meter) makes the scheme active.
+    ASSERT_EQ(PowerSetActiveScheme(nullptr, &c.scheme), static_cast<DWORD>(ERROR_SUCCESS));
+    ASSERT_TRUE(sim::journal::WaitFor(
+        mark,
+        [&](const Entry& e) {
+          return e.pid == m_agent.id() && e.component == L"powernotify" &&
+                 e.Get(L"setting") == GuidName(kd::power::kSettingModeDetection);
+        },
+        kGenerous));
+    ASSERT_TRUE(AgentIdle());
+    EXPECT_EQ(FirmwareArgs(mark, L"SPGS"), c.modeCodes);
+  }
+}
+
 }  // namespace
