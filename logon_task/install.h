@@ -14,6 +14,10 @@ extern "C" INSTALL_API UINT __stdcall RunOnLogon(MSIHANDLE install);
 // Removes the logon task: 0 after the delete request, 1 off Windows 6.0,
 // a COM failure when the scheduler cannot be reached.
 extern "C" INSTALL_API UINT __stdcall DeleteRunOnLogon(MSIHANDLE install);
+// Uninstall: asks a running agent to end (its window's close runs its
+// shutdown) and waits for it, so that its files can be removed. Always 0:
+// an agent that is not running is nothing to stop.
+extern "C" INSTALL_API UINT __stdcall CloseAgent(MSIHANDLE install);
 
 class INSTALL_API CInstall {
  public:
