@@ -24,6 +24,7 @@ inline constexpr uint32_t kMethodProcessorLimit = MethodName("PSTC");
 inline constexpr uint32_t kMethodBatteryState = MethodName("ASOB");
 inline constexpr uint32_t kMethodModeLight = MethodName("SALE");
 inline constexpr uint32_t kMethodFan = MethodName("FANC");
+inline constexpr uint32_t kMethodQuietMode = MethodName("QMOD");
 
 inline constexpr wchar_t kFirmwareDevice[] = L"\\\\.\\KRVACPI";
 inline constexpr DWORD kFirmwareIoctl = 0x222404;  // type 0x22, function 0x901, buffered, any access

@@ -4,39 +4,17 @@
 
 #include <taskschd.h>
 
+#include "bstr.h"
 #include "com_ptr.h"
 
 namespace logon_task {
 
 namespace {
 
+using kd::Bstr;
 using kd::ComPtr;
-
-// A BSTR for one call.
-class Bstr {
- public:
-  explicit Bstr(const wchar_t* s) : m_b(::SysAllocString(s)) {}
-  ~Bstr() { ::SysFreeString(m_b); }
-  Bstr(const Bstr&) = delete;
-  Bstr& operator=(const Bstr&) = delete;
-  operator BSTR() const { return m_b; }
-
- private:
-  BSTR m_b;
-};
-
-VARIANT Empty() {
-  VARIANT v;
-  ::VariantInit(&v);
-  return v;
-}
-
-VARIANT Text(const Bstr& b) {
-  VARIANT v;
-  v.vt = VT_BSTR;
-  v.bstrVal = b;
-  return v;
-}
+using kd::EmptyVariant;
+using kd::TextVariant;
 
 // The local name of the built-in Administrators group (S-1-5-32-544),
 // which differs by language; empty when the SID cannot be built.
@@ -64,7 +42,7 @@ HRESULT OpenRoot(ComPtr<ITaskService>* service, ComPtr<ITaskFolder>* root) {
   HRESULT hr = ::CoCreateInstance(CLSID_TaskScheduler, nullptr, CLSCTX_INPROC_SERVER, IID_ITaskService,
                                   reinterpret_cast<void**>(service->GetAddressOf()));
   if (FAILED(hr)) return hr;
-  if (FAILED(hr = (*service)->Connect(Empty(), Empty(), Empty(), Empty()))) return hr;
+  if (FAILED(hr = (*service)->Connect(EmptyVariant(), EmptyVariant(), EmptyVariant(), EmptyVariant()))) return hr;
   hr = (*service)->GetFolder(Bstr(L"\\"), root->ReleaseAndGetAddressOf());
   if (!*root && SUCCEEDED(hr)) hr = E_FAIL;
   return hr;
@@ -150,8 +128,8 @@ int CreateLogonTask(const wchar_t* name, const wchar_t* author, const wchar_t* d
   const Bstr user(group);
   const Bstr noSddl(L"");
   ComPtr<IRegisteredTask> registered;
-  hr = root->RegisterTaskDefinition(Bstr(name), task.Get(), TASK_CREATE, Text(user), Empty(),
-                                    TASK_LOGON_GROUP, Text(noSddl), &registered);
+  hr = root->RegisterTaskDefinition(Bstr(name), task.Get(), TASK_CREATE, TextVariant(user), EmptyVariant(),
+                                    TASK_LOGON_GROUP, TextVariant(noSddl), &registered);
   return FAILED(hr) ? hr : 0;
 }
 

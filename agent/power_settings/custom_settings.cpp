@@ -6,16 +6,24 @@
 #include "battery_saving_desktop.h"
 #include "debug_log.h"
 #include "hide_desktop_icon.h"
+#include "intel_dpst.h"
 #include "mode_detection_setting.h"
 #include "power_guids.h"
+#include "presentation_mode.h"
+#include "quiet_mode.h"
 #include "setting_provisioning.h"
+#include "sidebar_setting.h"
 
 namespace agent {
 namespace {
 
 CMyPowerSetting g_modeDetection;
+CPowerSettingIntelDPST g_intelDpst;
 CPowerSettingBatterySavingDesktop g_batterySavingDesktop;
+CPowerSettingSidebar g_sidebar;
+CPowerSettingPresentationMode g_presentationMode;
 CPowerSettingHideDesktopIcon g_hideDesktopIcon;
+CPowerSettingQuietMode g_quietMode;
 
 struct FeatureSetting {
   CMyPowerSetting& object;
@@ -26,8 +34,12 @@ struct FeatureSetting {
 
 // Creation, notification and removal all go in this order.
 const FeatureSetting kFeatures[] = {
+    {g_intelDpst, kIntelDpstSpec, true, L"RemovePowerSetting failed: intel DPST"},
     {g_batterySavingDesktop, kBatterySavingDesktopSpec, true, L"RemovePowerSetting failed: BatSav Desktop"},
+    {g_sidebar, kSidebarSpec, false, L"RemovePowerSetting failed: Sidebar"},
+    {g_presentationMode, kPresentationModeSpec, true, L"RemovePowerSetting failed: presentation mode"},
     {g_hideDesktopIcon, kHideDesktopIconSpec, false, L"RemovePowerSetting failed: hide desktop icon"},
+    {g_quietMode, kQuietModeSpec, true, L"RemovePowerSetting failed: quiet mode"},
 };
 
 DWORD FirstDword(const POWERBROADCAST_SETTING& setting) {
@@ -60,8 +72,9 @@ CustomSettingOutcome OfferToCustomSettings(const POWERBROADCAST_SETTING& setting
   const DWORD value = FirstDword(setting);
   for (const FeatureSetting& feature : kFeatures) {
     if (!feature.object.Matches(setting.PowerSetting)) continue;
-    feature.object.OnPowerSettingChanged(value);
+    const int result = feature.object.OnPowerSettingChanged(value);
     if (&feature.object == &g_batterySavingDesktop) outcome.batterySavingDesktopOn = g_batterySavingDesktop.applied();
+    if (&feature.object == &g_sidebar) outcome.sidebarHidden = result == 1;
   }
   return outcome;
 }
