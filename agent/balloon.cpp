@@ -63,22 +63,41 @@ DWORD WINAPI IconRemovalThread(void* parameter) {
 
 void ShowBalloon(bool batterySavingDesktop, bool sidebarHidden) {
   const AgentState& a = Agent();
-  LanguageModule language(::GetModuleHandleW(nullptr));
-  language.Load(a.directory);
-  const std::wstring text = BalloonText(language, batterySavingDesktop, sidebarHidden);
-
+  // Each feature setting reports on its own: a second one within the
+  // balloon's ten seconds joins the one already shown instead of being lost.
+  static bool shownDesktop = false;
+  static bool shownSidebar = false;
   NOTIFYICONDATAW icon = IconData(a.window);
   icon.uFlags = NIF_ICON | NIF_INFO;
   icon.hIcon = ::LoadIconW(nullptr, IDI_INFORMATION);
   icon.dwInfoFlags = NIIF_INFO;
   ::lstrcpynW(icon.szInfoTitle, kTitle, ARRAYSIZE(icon.szInfoTitle));
-  ::lstrcpynW(icon.szInfo, text.c_str(), ARRAYSIZE(icon.szInfo));
-  if (!::Shell_NotifyIconW(NIM_ADD, &icon)) {
+
+  LanguageModule language(::GetModuleHandleW(nullptr));
+  language.Load(a.directory);
+  ::lstrcpynW(icon.szInfo, BalloonText(language, batterySavingDesktop, sidebarHidden).c_str(),
+              ARRAYSIZE(icon.szInfo));
+  if (::Shell_NotifyIconW(NIM_ADD, &icon)) {
+    shownDesktop = batterySavingDesktop;
+    shownSidebar = sidebarHidden;
+    kd::UniqueHandle thread(::CreateThread(nullptr, 0, IconRemovalThread, a.window, 0, nullptr));
+    if (!thread) kd::kAgentLog(L"CreateThread failed", static_cast<int>(::GetLastError()));
+    return;
+  }
+  const bool desktop = shownDesktop || batterySavingDesktop;
+  const bool sidebar = shownSidebar || sidebarHidden;
+  ::lstrcpynW(icon.szInfo, BalloonText(language, desktop, sidebar).c_str(), ARRAYSIZE(icon.szInfo));
+  if (!::Shell_NotifyIconW(NIM_MODIFY, &icon)) {
     kd::kAgentLog(L"balloon not shown");
     return;
   }
-  kd::UniqueHandle thread(::CreateThread(nullptr, 0, IconRemovalThread, a.window, 0, nullptr));
-  if (!thread) kd::kAgentLog(L"CreateThread failed", static_cast<int>(::GetLastError()));
+  shownDesktop = desktop;
+  shownSidebar = sidebar;
+  // The removal thread waits on the named timer: its ten seconds start again.
+  kd::UniqueHandle timer(::OpenWaitableTimerW(TIMER_MODIFY_STATE, FALSE, kd::names::kBalloonDeleteTimer));
+  LARGE_INTEGER due{};
+  due.QuadPart = kShownFor;
+  if (timer) ::SetWaitableTimer(timer.get(), &due, 0, nullptr, nullptr, FALSE);
 }
 
 }  // namespace agent

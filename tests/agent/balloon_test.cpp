@@ -81,4 +81,18 @@ TEST_F(BalloonTest, TheIconGoesAfterTenSeconds) {
   EXPECT_FALSE(FindIcon(&icon));
 }
 
+TEST_F(BalloonTest, ASecondFeatureReportedWhileTheBalloonIsUpJoinsIt) {
+  // Windows reports each feature setting on its own, one after the other.
+  ASSERT_TRUE(sim::ResetMachine(sim::kDefaultProfile));
+  agent::ShowBalloon(true, false);
+  agent::ShowBalloon(false, true);
+  sim::NotifyIcon icon;
+  ASSERT_TRUE(FindIcon(&icon));
+  EXPECT_NE(icon.balloonText.find(L"Battery Saving Desktop"), std::wstring::npos);
+  EXPECT_NE(icon.balloonText.find(L"Hide Gadget"), std::wstring::npos);
+  const ULONGLONG deadline = GetTickCount64() + kGenerous;
+  while (FindIcon(&icon) && GetTickCount64() < deadline) Sleep(200);
+  EXPECT_FALSE(FindIcon(&icon));
+}
+
 }  // namespace
