@@ -422,14 +422,19 @@ class DesktopIconsTest : public ::testing::Test {
     WaitForSingleObject(process, kGenerous);
     CloseHandle(process);
   }
-  // The user's desktop as the shell shows it at logon.
+  // The user's desktop as the shell shows it at logon: its icon view, once
+  // the shell has made all three windows.
   HWND StartDesktop() {
     EndDesktop();
     if (!m_desktop.Start(testsupport::BuildDirectory() + L"\\sim\\notebook\\desktop.exe", L"")) return nullptr;
-    testsupport::WaitForWindow(L"Progman", nullptr, kGenerous);
-    HWND progman = FindWindowW(L"Progman", nullptr);
-    HWND view = FindWindowExW(progman, nullptr, L"SHELLDLL_DefView", nullptr);
-    return view ? FindWindowExW(view, nullptr, L"SysListView32", nullptr) : nullptr;
+    const ULONGLONG deadline = GetTickCount64() + kGenerous;
+    do {
+      HWND view = FindWindowExW(FindWindowW(L"Progman", nullptr), nullptr, L"SHELLDLL_DefView", nullptr);
+      if (view != nullptr) view = FindWindowExW(view, nullptr, L"SysListView32", nullptr);
+      if (view != nullptr) return view;
+      Sleep(50);
+    } while (GetTickCount64() < deadline);
+    return nullptr;
   }
   static std::optional<DWORD> HideIcons() {
     DWORD value = 0;
