@@ -249,16 +249,12 @@ TEST_F(PowerEventsTest, ZenthraTypeFourSleepsInS1AndTheResumeRestoresS3AndHybrid
 
 TEST_F(PowerEventsTest, SessionEndMakesTheBootSchemeTheNextStartsWithTheActiveValues) {
   using namespace kd::power;
+  // The agent builds the Boot scheme at its start on a model that has one.
   for (bool bootScheme : {false, true}) {
     SCOPED_TRACE(bootScheme);
-    ASSERT_TRUE(sim::ResetMachine(L"boot-model"));
+    ASSERT_TRUE(sim::ResetMachine(bootScheme ? L"boot-model" : sim::kDefaultProfile));
     DeleteFileW(m_localConfig.c_str());
     ASSERT_TRUE(MakeAllSchemes());
-    if (bootScheme) {
-      GUID target = kSchemeBoot;
-      GUID* created = &target;
-      ASSERT_EQ(PowerDuplicateScheme(nullptr, &kSchemePowerSaver, &created), static_cast<DWORD>(ERROR_SUCCESS));
-    }
     PowerWriteACValueIndex(nullptr, &kSchemeMode2, &kSubgroupSleep, &kSettingSleepAfter, 1234);
     PowerWriteDCValueIndex(nullptr, &kSchemeMode2, &kSubgroupSleep, &kSettingSleepAfter, 567);
     WriteBoth(kSchemeMode2, kSubgroupSwitchableGraphics, kSettingSwitchableGraphics, 1);

@@ -12,7 +12,6 @@
 #include <powrprof.h>
 
 #include <cwchar>
-#include <string>
 
 #include "commands.h"
 #include "journal.h"
@@ -24,23 +23,6 @@
 
 namespace notebook {
 namespace {
-
-// Logging on starts the user's desktop, as Windows' shell does.
-void StartDesktop() {
-  wchar_t path[MAX_PATH];
-  const DWORD length = ::GetModuleFileNameW(nullptr, path, MAX_PATH);
-  if (length == 0 || length >= MAX_PATH) return;
-  std::wstring program(path, length);
-  program = program.substr(0, program.find_last_of(L'\\') + 1) + L"desktop.exe";
-  STARTUPINFOW startup = {};
-  startup.cb = sizeof(startup);
-  PROCESS_INFORMATION process = {};
-  if (::CreateProcessW(program.c_str(), nullptr, nullptr, nullptr, FALSE, DETACHED_PROCESS, nullptr, nullptr,
-                       &startup, &process)) {
-    ::CloseHandle(process.hThread);
-    ::CloseHandle(process.hProcess);
-  }
-}
 
 const wchar_t* ActionName(sim::LifeEvent event) { return event == sim::LifeEvent::kRestart ? L"restart" : L"shutdown"; }
 
@@ -112,7 +94,6 @@ int Restart(sim::LifeEvent event, const Arguments& arguments) {
   sim::OnLifeEvent(event);
   sim::BootPowerManager();
   sim::OnLifeEvent(sim::LifeEvent::kLogon);
-  StartDesktop();
   sim::ClearShutdownProcess(self);
   sim::journal::Append(L"machine", L"shutdown-complete",
                        sim::journal::Details()
