@@ -30,6 +30,7 @@ constexpr DWORD kApplicationBoundMs = 30000;
 struct Run {
   ApplyTiming timing;
   std::atomic<bool> cancelled{false};
+  std::atomic<bool> waiting{true};  // its timer has not fired yet
   std::atomic<bool> applying{false};
 };
 
@@ -65,7 +66,9 @@ DWORD WINAPI DelayedApplyThread(void* parameter) {
     kd::kAgentLog(L"don't wait");
   }
   if (!::SetWaitableTimer(timer.get(), &due, 0, nullptr, nullptr, FALSE)) FatalError(L"SetWaitableTimer");
-  if (WaitForTimer(timer.get(), run)) {
+  const bool fired = WaitForTimer(timer.get(), run);
+  run.waiting = false;
+  if (fired) {
     ++g_applying;
     run.applying = true;
     ApplyMode(Modes().current, ApplyCaller::kDelayedApply, StepRequest::kExplicit);
@@ -111,5 +114,7 @@ void CancelDelayedApply() {
 }
 
 bool IsDelayedApplyInProgress() { return g_applying > 0; }
+
+bool IsDelayedApplyPending() { return g_run && !g_run->cancelled && g_run->waiting; }
 
 }  // namespace agent

@@ -21,4 +21,7 @@ void CancelDelayedApply();
 // A delayed application is being made right now.
 bool IsDelayedApplyInProgress();
 
+// A mode was chosen and waits for its application (main thread only).
+bool IsDelayedApplyPending();
+
 }  // namespace agent

@@ -11,6 +11,7 @@
 #include "balloon.h"
 #include "command_protocol.h"
 #include "debug_log.h"
+#include "delayed_apply.h"
 #include "mode_application.h"
 #include "mode_state.h"
 #include "mode_table.h"
@@ -89,6 +90,11 @@ void OnModeDetection() {
   int detected = modes.current;
   if (active) {
     detected = kd::modes::ModeFromScheme(*active);
+    // Windows reports the agent's own activations too, and later than they
+    // happen: one that arrives after a newer mode was chosen (a key, HDMI)
+    // and while that mode waits for its application must not undo the
+    // choice.
+    if (detected != kd::modes::kModeNone && detected == modes.lastApplied && IsDelayedApplyPending()) return;
     if (detected == kd::modes::kModeNone) {
       modes.hdmiOverride = false;
       modes.lastApplied = kd::modes::kModeNone;
