@@ -9,6 +9,7 @@
 #include <tlhelp32.h>
 
 #include <algorithm>
+#include <cstdio>
 
 #include <string>
 #include <vector>
@@ -54,15 +55,20 @@ std::vector<std::wstring> StepDebugLines(sim::debug_journal::Mark mark) {
   return lines;
 }
 
-std::wstring FriendlyName(const GUID& scheme) {
-  wchar_t name[128] = L"";
-  DWORD size = sizeof(name);
-  if (PowerReadFriendlyName(nullptr, &scheme, nullptr, nullptr, reinterpret_cast<UCHAR*>(name), &size) !=
-      ERROR_SUCCESS) {
+// A scheme's friendly name or description, as Windows' power options read it.
+using PowerReadText = DWORD(WINAPI*)(HKEY, const GUID*, const GUID*, const GUID*, UCHAR*, DWORD*);
+
+std::wstring SchemeText(PowerReadText read, const GUID& scheme) {
+  wchar_t text[128] = L"";
+  DWORD size = sizeof(text);
+  if (read(nullptr, &scheme, nullptr, nullptr, reinterpret_cast<UCHAR*>(text), &size) != ERROR_SUCCESS) {
     return L"absent";
   }
-  return name;
+  return text;
 }
+
+std::wstring FriendlyName(const GUID& scheme) { return SchemeText(PowerReadFriendlyName, scheme); }
+std::wstring Description(const GUID& scheme) { return SchemeText(PowerReadDescription, scheme); }
 
 class ModeApplicationTest : public agenttest::ModeAgentTest {};
 
@@ -307,6 +313,54 @@ TEST_F(ModeApplicationTest, FirstStartProvisionsTheSchemesAndAppliesModeTwo) {
         << std::string(windows.begin(), windows.end());
   }
 }
+
+// A notebook of each language the suite speaks: provisioning names the four
+// schemes, friendly name and description, from the module of the user's
+// language. Chinese goes by sub-language; a Chinese sub-language without a
+// module, like a language without one, gets the agent's own English names.
+struct SchemeLanguage {
+  LANGID userInterface;
+  LANGID module;  // 0: the agent's own texts
+};
+
+class SchemeLanguageTest : public agenttest::ModeAgentTest,
+                           public ::testing::WithParamInterface<SchemeLanguage> {};
+
+TEST_P(SchemeLanguageTest, FirstStartNamesTheSchemesInTheUsersLanguage) {
+  const SchemeLanguage row = GetParam();
+  ASSERT_TRUE(sim::WriteMachineDword(L"Windows", L"UILanguage", row.userInterface));
+  std::wstring textsFrom = agenttest::AgentPath();
+  if (row.module != 0) {
+    wchar_t name[32];
+    wsprintfW(name, L"\\sim\\Lang\\V%4.4x.dll", row.module);
+    textsFrom = testsupport::BuildDirectory() + name;
+  }
+  kd::UniqueHmodule texts(LoadLibraryExW(textsFrom.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE));
+  ASSERT_TRUE(texts);
+
+  ASSERT_TRUE(Start());
+  for (int mode = 1; mode <= kd::modes::kModeCount; ++mode) {
+    const kd::modes::ModeInfo* info = kd::modes::FindMode(mode);
+    wchar_t expected[128] = L"";
+    ASSERT_GT(LoadStringW(texts.get(), info->schemeNameId, expected, 128), 0);
+    EXPECT_EQ(FriendlyName(info->scheme), expected) << "mode " << mode;
+    EXPECT_EQ(Description(info->scheme), expected) << "mode " << mode;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Languages, SchemeLanguageTest,
+    ::testing::Values(SchemeLanguage{0x0409, 0x0409}, SchemeLanguage{0x0407, 0x0407}, SchemeLanguage{0x040C, 0x040C},
+                      SchemeLanguage{0x040A, 0x040A}, SchemeLanguage{0x0410, 0x0410}, SchemeLanguage{0x0416, 0x0416},
+                      SchemeLanguage{0x0816, 0x0416}, SchemeLanguage{0x0419, 0x0419}, SchemeLanguage{0x0411, 0x0411},
+                      SchemeLanguage{0x0412, 0x0412}, SchemeLanguage{0x0804, 0x0804}, SchemeLanguage{0x1004, 0x0804},
+                      SchemeLanguage{0x0404, 0x0404}, SchemeLanguage{0x0C04, 0x0404}, SchemeLanguage{0x1404, 0x0404},
+                      SchemeLanguage{0x7C04, 0}, SchemeLanguage{0x0401, 0x0401}, SchemeLanguage{0x3801, 0x0401}),
+    [](const ::testing::TestParamInfo<SchemeLanguage>& info) {
+      char name[8];
+      std::snprintf(name, sizeof(name), "x%04X", info.param.userInterface);
+      return std::string(name);
+    });
 
 TEST_F(ModeApplicationTest, ThreeQuickModeKeysShowEachNoticeAndApplyOnlyTheLast) {
   testsupport::ChildProcess notices;

@@ -133,16 +133,34 @@ std::wstring DesktopState() {
 
 }  // namespace
 
+namespace {
+
+// A Windows language id in hex ("0407" or "0x0407").
+bool ParseLanguage(const std::wstring& text, DWORD* language) {
+  wchar_t* end = nullptr;
+  const unsigned long value = std::wcstoul(text.c_str(), &end, 16);
+  if (text.empty() || *end != L'\0' || value == 0 || value > 0xFFFF) return false;
+  *language = value;
+  return true;
+}
+
+}  // namespace
+
+// "reset <profile> [--language <id>]": a notebook of the profile, sold with
+// a Windows of that user-interface language.
 int RunReset(const Arguments& arguments) {
-  if (arguments.size() != 1) {
-    PrintError(L"usage: notebook reset <profile>\n");
+  DWORD language = 0;
+  const bool withLanguage = arguments.size() == 3 && arguments[1] == L"--language";
+  if ((arguments.size() != 1 && !withLanguage) || (withLanguage && !ParseLanguage(arguments[2], &language))) {
+    PrintError(L"usage: notebook reset <profile> [--language <language id in hex, e.g. 0407>]\n");
     return 2;
   }
   if (sim::FindProfile(arguments[0].c_str()) == nullptr) {
     PrintError(L"unknown profile: " + arguments[0] + L" (see: notebook profiles)\n");
     return 2;
   }
-  if (!sim::ResetMachine(arguments[0].c_str())) {
+  if (!sim::ResetMachine(arguments[0].c_str()) ||
+      (withLanguage && !sim::WriteMachineDword(L"Windows", L"UILanguage", language))) {
     PrintError(L"the machine state could not be written completely\n");
     return 1;
   }
@@ -166,6 +184,7 @@ int RunState(const Arguments&) {
   std::wstring text;
   text += L"profile        " + profile + L"\n";
   text += L"board          " + fw.board + L"\n";
+  text += L"UI language    " + Hex(sim::ReadMachineDword(L"Windows", L"UILanguage", 0x0409)) + L"\n";
   text += L"power          " + std::wstring(power.onMains ? L"mains" : L"battery") + L", battery " +
           (power.batteryPresent ? std::to_wstring(power.batteryPercent) + L"%" : std::wstring(L"absent")) + L"\n";
   text += SchemeState();

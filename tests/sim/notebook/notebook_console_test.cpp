@@ -96,11 +96,27 @@ TEST(NotebookConsole, JournalShowsTheReset) {
   EXPECT_NE(journal.out.find("machine reset  profile=battery"), std::string::npos) << journal.out;
 }
 
+// A notebook sold with a Windows of another language; a plain reset brings
+// the profile's own language back.
+TEST(NotebookConsole, ResetsToANotebookOfAnotherLanguage) {
+  ASSERT_EQ(Notebook(L"reset vista --language 0411").exitCode, 0u);
+  EXPECT_EQ(GetUserDefaultUILanguage(), 0x0411);
+  EXPECT_NE(Notebook(L"state").out.find("UI language    0x411\n"), std::string::npos);
+  ASSERT_EQ(Notebook(L"reset default --language 0x0C04").exitCode, 0u);
+  EXPECT_EQ(GetUserDefaultUILanguage(), 0x0C04);
+  ASSERT_EQ(Notebook(L"reset vista-german").exitCode, 0u);
+  EXPECT_EQ(GetUserDefaultUILanguage(), 0x0407);
+}
+
 TEST(NotebookConsole, RefusesWhatItDoesNotKnow) {
   ASSERT_TRUE(sim::ResetMachine(L"vista"));
   EXPECT_EQ(Notebook(L"reset no-such-machine").exitCode, 2u);
   EXPECT_EQ(sim::CurrentProfileName(), L"vista");
   EXPECT_EQ(Notebook(L"reset").exitCode, 2u);
+  for (const wchar_t* language : {L"", L"zz", L"0", L"10000", L"0407x"}) {
+    EXPECT_EQ(Notebook(std::wstring(L"reset default --language ") + language).exitCode, 2u);
+  }
+  EXPECT_EQ(sim::CurrentProfileName(), L"vista");
   EXPECT_EQ(Notebook(L"fly").exitCode, 2u);
   EXPECT_EQ(Notebook(L"").exitCode, 2u);
   EXPECT_EQ(Notebook(L"journal --sideways").exitCode, 2u);
