@@ -1,0 +1,17 @@
+#include "bit_list_box.h"
+
+#include "gdi_objects.h"
+
+LRESULT CBitListBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_ERASEBKGND: {
+      RECT client;
+      ::GetClientRect(hwnd(), &client);
+      quillon::UniqueBrush brush(::CreateSolidBrush(kBackground));
+      ::FillRect(reinterpret_cast<HDC>(wParam), &client, brush.get());
+      return 1;
+    }
+    default:
+      return Default(message, wParam, lParam);
+  }
+}
