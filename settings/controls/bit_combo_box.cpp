@@ -35,7 +35,13 @@ void DrawLine(HDC dc, const std::wstring& text, RECT rect, COLORREF colour, HFON
 void CBitComboBox::OnAttached() {
   // Watch first: the combo measures its face while it is being created.
   WatchParent();
-  ForceStyle(kStyleAdded, kStyleRemoved);
+  // A combo's window height is its dropped height, which the new one keeps.
+  RECT dropped = {};
+  ::SendMessageW(hwnd(), CB_GETDROPPEDCONTROLRECT, 0, reinterpret_cast<LPARAM>(&dropped));
+  ForceStyle(kStyleAdded, kStyleRemoved, dropped.bottom - dropped.top);
+  // The face is the pictures' height: the selection field and the combo's
+  // borders of 3 above and below.
+  ::SendMessageW(hwnd(), CB_SETITEMHEIGHT, static_cast<WPARAM>(-1), kFaceHeight - 6);
   COMBOBOXINFO info = {};
   info.cbSize = sizeof(info);
   if (::GetComboBoxInfo(hwnd(), &info) && info.hwndList) m_list.AttachWindow(info.hwndList);
@@ -169,24 +175,23 @@ void CBitComboBox::DrawListItem(const DRAWITEMSTRUCT& item) {
              highlighted ? m_selectedText : m_normalText,
              reinterpret_cast<HFONT>(::SendMessageW(hwnd(), WM_GETFONT, 0, 0)));
   }
-  DrawListFrame(static_cast<int>(item.itemID));
+  DrawListFrame(item.hDC, static_cast<int>(item.itemID));
 }
 
-void CBitComboBox::DrawListFrame(int item) {
+void CBitComboBox::DrawListFrame(HDC dc, int item) {
   HWND list = m_list.hwnd();
   if (!list) return;
   RECT client;
   ::GetClientRect(list, &client);
-  quillon::WindowDc dc(list);
   const int width = client.right;
   const int height = client.bottom;
   const quillon::MaskedBitmap& left = m_frame[0];
   const quillon::MaskedBitmap& right = m_frame[1];
   const quillon::MaskedBitmap& top = m_frame[2];
   const quillon::MaskedBitmap& bottom = m_frame[3];
-  left.DrawStretched(dc.get(), 0, 0, left.size().cx, height);
-  right.DrawStretched(dc.get(), width - right.size().cx, 0, right.size().cx, height);
-  if (item == 0) top.DrawStretched(dc.get(), 0, 0, width, top.size().cy);
+  left.DrawStretched(dc, 0, 0, left.size().cx, height);
+  right.DrawStretched(dc, width - right.size().cx, 0, right.size().cx, height);
+  if (item == 0) top.DrawStretched(dc, 0, 0, width, top.size().cy);
   const int last = static_cast<int>(::SendMessageW(hwnd(), CB_GETCOUNT, 0, 0)) - 1;
-  if (item == last) bottom.DrawStretched(dc.get(), 0, height - bottom.size().cy, width, bottom.size().cy);
+  if (item == last) bottom.DrawStretched(dc, 0, height - bottom.size().cy, width, bottom.size().cy);
 }

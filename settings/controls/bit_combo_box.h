@@ -36,7 +36,8 @@ class CBitComboBox : public quillon::SubclassedControl {
  private:
   void Paint(HDC target);
   void DrawListItem(const DRAWITEMSTRUCT& item);
-  void DrawListFrame(int item);
+  // On the list window's own context, over the items.
+  void DrawListFrame(HDC dc, int item);
   bool IsOurItem(const DRAWITEMSTRUCT& item) const;
 
   quillon::MaskedBitmap m_left;

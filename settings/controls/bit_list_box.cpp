@@ -11,6 +11,9 @@ LRESULT CBitListBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       ::FillRect(reinterpret_cast<HDC>(wParam), &client, brush.get());
       return 1;
     }
+    case WM_PRINTCLIENT:
+      // The list box paints into a given context through WM_PAINT.
+      return Default(WM_PAINT, wParam, 0);
     default:
       return Default(message, wParam, lParam);
   }

@@ -56,6 +56,9 @@ LRESULT CMyCheckListbox::HandleMessage(UINT message, WPARAM wParam, LPARAM lPara
       ::FillRect(reinterpret_cast<HDC>(wParam), &client, m_brush.get());
       return 1;
     }
+    case WM_PRINTCLIENT:
+      // The list box paints into a given context through WM_PAINT.
+      return Default(WM_PAINT, wParam, 0);
     default:
       return Default(message, wParam, lParam);
   }

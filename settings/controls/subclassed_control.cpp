@@ -52,7 +52,7 @@ void SubclassedControl::WatchParent() {
   }
 }
 
-void SubclassedControl::ForceStyle(DWORD add, DWORD remove) {
+void SubclassedControl::ForceStyle(DWORD add, DWORD remove, int height) {
   HWND old = m_hwnd;
   const DWORD style = static_cast<DWORD>(::GetWindowLongPtrW(old, GWL_STYLE));
   const DWORD wanted = (style & ~remove) | add;
@@ -66,6 +66,7 @@ void SubclassedControl::ForceStyle(DWORD add, DWORD remove) {
   RECT rect;
   ::GetWindowRect(old, &rect);
   ::MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&rect), 2);
+  if (height >= 0) rect.bottom = rect.top + height;
   const DWORD exStyle = static_cast<DWORD>(::GetWindowLongPtrW(old, GWL_EXSTYLE));
   const int id = ::GetDlgCtrlID(old);
   const LPARAM font = ::SendMessageW(old, WM_GETFONT, 0, 0);

@@ -34,8 +34,9 @@ class SubclassedControl {
   LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
   void WatchParent();
   // Replaces the attached window by one with the given style bits, for
-  // styles a control reads only when it is created.
-  void ForceStyle(DWORD add, DWORD remove);
+  // styles a control reads only when it is created; height, when given,
+  // replaces the window's present height.
+  void ForceStyle(DWORD add, DWORD remove, int height = -1);
   // The module whose resources the window was created from.
   HINSTANCE instance() const noexcept;
   // Repaints the whole control now.
