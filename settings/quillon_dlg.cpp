@@ -121,6 +121,9 @@ INT_PTR CQuillonDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_PAINT:
       OnPaint();
       return TRUE;
+    case WM_PRINTCLIENT:
+      OnPrintClient(reinterpret_cast<HDC>(wParam));
+      return TRUE;
     case WM_ERASEBKGND:
       // The skin covers the whole window.
       ::SetWindowLongPtrW(m_window, DWLP_MSGRESULT, TRUE);
@@ -239,6 +242,12 @@ void CQuillonDlg::SaveSettings() {}
 void CQuillonDlg::OnPaint() {
   kd::PaintDc dc(m_window);
   m_skin.Paint(dc.get(), dc.area());
+}
+
+void CQuillonDlg::OnPrintClient(HDC dc) {
+  RECT client;
+  ::GetClientRect(m_window, &client);
+  m_skin.Paint(dc, client);
 }
 
 INT_PTR CQuillonDlg::OnCtlColor(HDC dc) {

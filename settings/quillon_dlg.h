@@ -50,6 +50,8 @@ class CQuillonDlg {
   BOOL OnInitDialog();
   void OnCommand(WORD id);
   void OnPaint();
+  // The window drawn into another DC (PrintWindow, WM_PRINT).
+  void OnPrintClient(HDC dc);
   void OnLButtonDown(LPARAM lParam);
   INT_PTR OnCtlColor(HDC dc);
   void OnOK();

@@ -105,13 +105,29 @@ bool RenderShadow(const std::vector<RowSpan>& windowRows, int windowWidth, const
     }
   };
   // The shape in picture coordinates: the picture already sits at the
-  // offsets, so the shape is moved by size only.
-  for (int y = 0; y < static_cast<int>(rows.size()); ++y) {
-    if (rows[y].empty()) continue;
-    const int py = y + style.size;
-    stamp(rows[y].left + style.size, py);
-    stamp(rows[y].right + style.size, py);
-    for (int x = rows[y].left + 1; x < rows[y].right; ++x) raise(x + style.size, py, style.darkness);
+  // offsets, so the shape is moved by size only. The soft edge is stamped
+  // on every pixel of the shape's outline: each row's two ends, and the
+  // parts of a row that the row above or below does not cover (the top and
+  // bottom edges, and the steps of a rounded corner).
+  auto stampRange = [&](int from, int to, int y) {
+    for (int x = from; x <= to; ++x) stamp(x + style.size, y + style.size);
+  };
+  const int rowCount = static_cast<int>(rows.size());
+  for (int y = 0; y < rowCount; ++y) {
+    const RowSpan row = rows[y];
+    if (row.empty()) continue;
+    stamp(row.left + style.size, y + style.size);
+    stamp(row.right + style.size, y + style.size);
+    for (int n : {y - 1, y + 1}) {
+      const RowSpan next = n >= 0 && n < rowCount ? rows[n] : kEmptyRow;
+      if (next.empty()) {
+        stampRange(row.left, row.right, y);
+        continue;
+      }
+      stampRange(row.left, std::min(row.right, next.left - 1), y);
+      stampRange(std::max(row.left, next.right + 1), row.right, y);
+    }
+    for (int x = row.left + 1; x < row.right; ++x) raise(x + style.size, y + style.size, style.darkness);
   }
   // Nothing under the window itself: it lies offset back from the picture.
   for (int y = 0; y < static_cast<int>(windowRows.size()); ++y) {

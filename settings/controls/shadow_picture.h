@@ -1,6 +1,6 @@
 // The drop shadow's picture, computed from a window's shape: a soft edge
-// stamped along the left and right edge of every row of the shape, filled
-// solid between them and cleared where the window itself lies. Pixels are
+// stamped along the shape's outline, filled solid inside it and cleared
+// where the window itself lies. Pixels are
 // premultiplied BGRA, top-down, as UpdateLayeredWindow takes them.
 #pragma once
 

@@ -1,190 +1,40 @@
-// screenshot: photographs a top-level window, as a person would see it on
-// the desktop, into a PNG. Nothing is on a screen with the null display
-// driver, so the window paints itself into a 32-bit DIB (PrintWindow); its
-// window region, colour key and constant alpha are applied as the desktop
-// composes them, and the layered windows it owns (a drop shadow, say) are
-// laid over it with their per-pixel alpha. The picture shows the window on
-// a plain desktop colour with a margin around it.
+// screenshot: photographs a shown top-level window into a PNG. A window
+// paints only into a device context of its own process, so the
+// photographer, nb_photo.dll beside notebook.exe, is loaded into that
+// process by a message hook on the window's thread and takes the picture
+// there when the window's thread next reads the request message.
 #include <windows.h>
-#include <wincodec.h>
 
-#include <algorithm>
 #include <string>
-#include <vector>
 
-#include "com_ptr.h"
 #include "commands.h"
-#include "gdi_handles.h"
 #include "output.h"
+#include "photo_request.h"
 #include "unique_handle.h"
 
 namespace notebook {
 namespace {
 
-constexpr int kMargin = 16;
-constexpr COLORREF kDesktop = RGB(58, 110, 165);
+constexpr DWORD kPhotoTimeoutMs = 30000;
 
-struct Canvas {
-  RECT bounds;  // screen coordinates
-  int width;
-  int height;
-  std::vector<uint32_t> pixels;  // 0x00RRGGBB, top-down
-
-  // Blends a straight colour of alpha a (0..255) at screen point (x, y).
-  void Blend(int x, int y, uint32_t rgb, unsigned a) {
-    const int cx = x - bounds.left;
-    const int cy = y - bounds.top;
-    if (cx < 0 || cy < 0 || cx >= width || cy >= height || a == 0) return;
-    uint32_t& d = pixels[static_cast<size_t>(cy) * width + cx];
-    uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-      const unsigned s = (rgb >> shift) & 0xFF;
-      const unsigned t = (d >> shift) & 0xFF;
-      out |= ((s * a + t * (255 - a)) / 255) << shift;
-    }
-    d = out;
-  }
-  // Lays a premultiplied pixel of alpha a over the canvas.
-  void Over(int x, int y, uint32_t premultiplied, unsigned a) {
-    const int cx = x - bounds.left;
-    const int cy = y - bounds.top;
-    if (cx < 0 || cy < 0 || cx >= width || cy >= height || a == 0) return;
-    uint32_t& d = pixels[static_cast<size_t>(cy) * width + cx];
-    uint32_t out = 0;
-    for (int shift = 0; shift <= 16; shift += 8) {
-      const unsigned s = (premultiplied >> shift) & 0xFF;
-      const unsigned t = (d >> shift) & 0xFF;
-      out |= std::min(255u, s + t * (255 - a) / 255) << shift;
-    }
-    d = out;
+struct HookOwner {
+  HHOOK hook;
+  ~HookOwner() {
+    if (hook) ::UnhookWindowsHookEx(hook);
   }
 };
 
-// A window's pixels, top-down BGRA, as it draws them into a DIB or as its
-// DC holds them.
-bool Capture(HWND window, int width, int height, bool printWindow, std::vector<uint32_t>* pixels) {
-  BITMAPINFO info = {};
-  info.bmiHeader.biSize = sizeof(info.bmiHeader);
-  info.bmiHeader.biWidth = width;
-  info.bmiHeader.biHeight = -height;
-  info.bmiHeader.biPlanes = 1;
-  info.bmiHeader.biBitCount = 32;
-  info.bmiHeader.biCompression = BI_RGB;
-  void* bits = nullptr;
-  kd::WindowDc screen(nullptr);
-  kd::UniqueBitmap dib(::CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
-  kd::UniqueMemoryDc memory(::CreateCompatibleDC(screen.get()));
-  if (!dib || !memory || bits == nullptr) return false;
-  {
-    kd::ScopedSelect select(memory.get(), dib.get());
-    bool ok = false;
-    if (printWindow) {
-      ok = ::PrintWindow(window, memory.get(), 0) != FALSE;
-    } else {
-      HDC source = ::GetWindowDC(window);
-      ok = source && ::BitBlt(memory.get(), 0, 0, width, height, source, 0, 0, SRCCOPY);
-      if (source) ::ReleaseDC(window, source);
-    }
-    if (!ok) return false;
-    ::GdiFlush();
-  }
-  const auto* p = static_cast<const uint32_t*>(bits);
-  pixels->assign(p, p + static_cast<size_t>(width) * height);
-  return true;
+std::wstring FullPath(const std::wstring& path) {
+  wchar_t full[MAX_PATH];
+  const DWORD n = ::GetFullPathNameW(path.c_str(), MAX_PATH, full, nullptr);
+  return n > 0 && n < MAX_PATH ? std::wstring(full) : path;
 }
 
-// The window's own pixels: inside its region, not of its colour key, at its
-// constant alpha.
-bool ComposeWindow(HWND window, Canvas* canvas) {
-  RECT r;
-  ::GetWindowRect(window, &r);
-  const int width = r.right - r.left;
-  const int height = r.bottom - r.top;
-  std::vector<uint32_t> pixels;
-  if (!Capture(window, width, height, true, &pixels)) return false;
-
-  kd::UniqueRegion region(::CreateRectRgn(0, 0, 0, 0));
-  const int kind = ::GetWindowRgn(window, region.get());
-  const bool shaped = kind != ERROR && kind != NULLREGION;
-  COLORREF key = 0;
-  BYTE alpha = 255;
-  DWORD flags = 0;
-  const bool layered = (::GetWindowLongW(window, GWL_EXSTYLE) & WS_EX_LAYERED) != 0;
-  if (!layered || !::GetLayeredWindowAttributes(window, &key, &alpha, &flags)) flags = 0;
-  const uint32_t keyPixel = (uint32_t{GetRValue(key)} << 16) | (uint32_t{GetGValue(key)} << 8) | GetBValue(key);
-  const unsigned a = (flags & LWA_ALPHA) ? alpha : 255;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const uint32_t p = pixels[static_cast<size_t>(y) * width + x] & 0x00FFFFFF;
-      if (shaped && !::PtInRegion(region.get(), x, y)) continue;
-      if ((flags & LWA_COLORKEY) && p == keyPixel) continue;
-      canvas->Blend(r.left + x, r.top + y, p, a);
-    }
-  }
-  return true;
-}
-
-// A layered window drawn with UpdateLayeredWindow: its pixels carry their
-// own (premultiplied) alpha.
-bool ComposeLayered(HWND window, Canvas* canvas) {
-  RECT r;
-  ::GetWindowRect(window, &r);
-  const int width = r.right - r.left;
-  const int height = r.bottom - r.top;
-  std::vector<uint32_t> pixels;
-  if (!Capture(window, width, height, false, &pixels)) return false;
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      const uint32_t p = pixels[static_cast<size_t>(y) * width + x];
-      canvas->Over(r.left + x, r.top + y, p & 0x00FFFFFF, p >> 24);
-    }
-  }
-  return true;
-}
-
-struct Owned {
-  HWND owner;
-  std::vector<HWND> windows;
-};
-
-BOOL CALLBACK CollectOwned(HWND window, LPARAM param) {
-  auto* owned = reinterpret_cast<Owned*>(param);
-  if (::GetWindow(window, GW_OWNER) == owned->owner && ::IsWindowVisible(window) &&
-      (::GetWindowLongW(window, GWL_EXSTYLE) & (WS_EX_LAYERED | WS_EX_TRANSPARENT)) ==
-          (WS_EX_LAYERED | WS_EX_TRANSPARENT)) {
-    owned->windows.push_back(window);
-  }
-  return TRUE;
-}
-
-HRESULT WritePng(const std::wstring& path, const Canvas& canvas) {
-  kd::ComApartment com;
-  kd::ComPtr<IWICImagingFactory> factory;
-  HRESULT hr = ::CoCreateInstance(CLSID_WICImagingFactory, nullptr, CLSCTX_INPROC_SERVER,
-                                  IID_PPV_ARGS(factory.GetAddressOf()));
-  kd::ComPtr<IWICStream> stream;
-  kd::ComPtr<IWICBitmapEncoder> encoder;
-  kd::ComPtr<IWICBitmapFrameEncode> frame;
-  if (SUCCEEDED(hr)) hr = factory->CreateStream(stream.GetAddressOf());
-  if (SUCCEEDED(hr)) hr = stream->InitializeFromFilename(path.c_str(), GENERIC_WRITE);
-  if (SUCCEEDED(hr)) hr = factory->CreateEncoder(GUID_ContainerFormatPng, nullptr, encoder.GetAddressOf());
-  if (SUCCEEDED(hr)) hr = encoder->Initialize(stream.Get(), WICBitmapEncoderNoCache);
-  if (SUCCEEDED(hr)) hr = encoder->CreateNewFrame(frame.GetAddressOf(), nullptr);
-  if (SUCCEEDED(hr)) hr = frame->Initialize(nullptr);
-  if (SUCCEEDED(hr)) hr = frame->SetSize(canvas.width, canvas.height);
-  WICPixelFormatGUID format = GUID_WICPixelFormat32bppBGRA;
-  if (SUCCEEDED(hr)) hr = frame->SetPixelFormat(&format);
-  if (SUCCEEDED(hr) && format != GUID_WICPixelFormat32bppBGRA) hr = WINCODEC_ERR_UNSUPPORTEDPIXELFORMAT;
-  std::vector<uint32_t> opaque(canvas.pixels.size());
-  std::transform(canvas.pixels.begin(), canvas.pixels.end(), opaque.begin(),
-                 [](uint32_t p) { return p | 0xFF000000u; });
-  const UINT stride = static_cast<UINT>(canvas.width) * 4;
-  if (SUCCEEDED(hr)) {
-    hr = frame->WritePixels(canvas.height, stride, stride * canvas.height, reinterpret_cast<BYTE*>(opaque.data()));
-  }
-  if (SUCCEEDED(hr)) hr = frame->Commit();
-  if (SUCCEEDED(hr)) hr = encoder->Commit();
-  return hr;
+std::wstring PhotographerPath() {
+  wchar_t self[MAX_PATH];
+  const DWORD n = ::GetModuleFileNameW(nullptr, self, MAX_PATH);
+  std::wstring dir(self, n);
+  return dir.substr(0, dir.find_last_of(L'\\') + 1) + L"nb_photo.dll";
 }
 
 }  // namespace
@@ -199,41 +49,58 @@ int RunScreenshot(const Arguments& arguments) {
     PrintError(L"no window titled \"" + arguments[0] + L"\" is shown\n");
     return 1;
   }
-  Owned owned{window, {}};
-  ::EnumWindows(CollectOwned, reinterpret_cast<LPARAM>(&owned));
-
-  Canvas canvas;
-  ::GetWindowRect(window, &canvas.bounds);
-  for (HWND w : owned.windows) {
-    RECT r;
-    ::GetWindowRect(w, &r);
-    ::UnionRect(&canvas.bounds, &canvas.bounds, &r);
+  const std::wstring path = FullPath(arguments[1]);
+  if (path.size() >= MAX_PATH) {
+    PrintError(L"the path is too long\n");
+    return 2;
   }
-  ::InflateRect(&canvas.bounds, kMargin, kMargin);
-  canvas.width = canvas.bounds.right - canvas.bounds.left;
-  canvas.height = canvas.bounds.bottom - canvas.bounds.top;
-  const uint32_t desktop =
-      (uint32_t{GetRValue(kDesktop)} << 16) | (uint32_t{GetGValue(kDesktop)} << 8) | GetBValue(kDesktop);
-  canvas.pixels.assign(static_cast<size_t>(canvas.width) * canvas.height, desktop);
 
-  if (!ComposeWindow(window, &canvas)) {
-    PrintError(L"the window could not be photographed\n");
+  kd::UniqueHandle mapping(::CreateFileMappingW(INVALID_HANDLE_VALUE, nullptr, PAGE_READWRITE, 0,
+                                                sizeof(photo::Request), photo::kMappingName));
+  kd::UniqueHandle done(::CreateEventW(nullptr, TRUE, FALSE, photo::kDoneEventName));
+  void* view = mapping ? ::MapViewOfFile(mapping.get(), FILE_MAP_WRITE, 0, 0, sizeof(photo::Request)) : nullptr;
+  if (!view || !done) {
+    PrintError(L"cannot prepare the photograph\n");
     return 1;
   }
-  // Owned windows lie above their owner.
-  int layers = 0;
-  for (HWND w : owned.windows) layers += ComposeLayered(w, &canvas) ? 1 : 0;
+  auto* request = static_cast<photo::Request*>(view);
+  *request = photo::Request{};
+  request->window = reinterpret_cast<UINT_PTR>(window);
+  path.copy(request->path, MAX_PATH - 1);
+  request->result = E_PENDING;
 
-  const HRESULT hr = WritePng(arguments[1], canvas);
-  if (FAILED(hr)) {
+  kd::UniqueHmodule photographer(::LoadLibraryW(PhotographerPath().c_str()));
+  auto* hookProc = photographer ? reinterpret_cast<HOOKPROC>(reinterpret_cast<void*>(
+                                      ::GetProcAddress(photographer.get(), photo::kHookName)))
+                                : nullptr;
+  const DWORD thread = ::GetWindowThreadProcessId(window, nullptr);
+  HookOwner hook{hookProc ? ::SetWindowsHookExW(WH_GETMESSAGE, hookProc, photographer.get(), thread) : nullptr};
+  if (hook.hook == nullptr) {
+    ::UnmapViewOfFile(view);
+    PrintError(L"cannot reach the window's process (nb_photo.dll)\n");
+    return 1;
+  }
+  ::PostMessageW(window, ::RegisterWindowMessageW(photo::kMessageName), 0, 0);
+  const bool answered = ::WaitForSingleObject(done.get(), kPhotoTimeoutMs) == WAIT_OBJECT_0;
+  const photo::Request answer = *request;
+  ::UnmapViewOfFile(view);
+
+  if (!answered || FAILED(answer.result)) {
     wchar_t code[16];
-    ::wsprintfW(code, L"0x%08x", static_cast<unsigned>(hr));
-    PrintError(L"cannot write " + arguments[1] + L": " + code + L"\n");
+    ::wsprintfW(code, L"0x%08x", static_cast<unsigned>(answered ? answer.result : HRESULT_FROM_WIN32(WAIT_TIMEOUT)));
+    PrintError(L"the window could not be photographed into " + path + L": " + code + L"\n");
     return 1;
   }
-  Print(L"photographed \"" + arguments[0] + L"\" (" + std::to_wstring(canvas.width) + L" x " +
-        std::to_wstring(canvas.height) + L", " + std::to_wstring(layers) + L" layered window(s) over it) into " +
-        arguments[1] + L"\n");
+  std::wstring layered;
+  if (answer.layered > 0) {
+    // A window drawn with UpdateLayeredWindow keeps its pixels in the
+    // display driver; the null driver keeps none to read back, so such a
+    // window (the drop shadow) may be missing from the picture.
+    layered = L", " + std::to_wstring(answer.layeredRead) + L" of its " + std::to_wstring(answer.layered) +
+              L" layered window(s) laid over it";
+  }
+  Print(L"photographed \"" + arguments[0] + L"\" (" + std::to_wstring(answer.width) + L" x " +
+        std::to_wstring(answer.height) + layered + L") into " + path + L"\n");
   return 0;
 }
 
