@@ -11,7 +11,7 @@ std::optional<GUID> ReadActiveScheme() {
   GUID* active = nullptr;
   if (::PowerGetActiveScheme(nullptr, &active) != ERROR_SUCCESS || active == nullptr) return std::nullopt;
   const GUID scheme = *active;
-  if (::LocalFree(active) != nullptr) FatalError(L"MySetActivePowerScheme:LocalFree(pCurrentScheme)");
+  if (::LocalFree(active) != nullptr) kd::FatalError(L"MySetActivePowerScheme:LocalFree(pCurrentScheme)");
   return scheme;
 }
 

@@ -66,7 +66,7 @@ bool TakeSingleInstance(const wchar_t* mutexName) {
   }
   if (::GetLastError() == ERROR_ALREADY_EXISTS) {
     // Another agent created it between the two calls.
-    if (!::CloseHandle(mutex)) FatalError(L"CloseHandle(hMutex)");
+    if (!::CloseHandle(mutex)) kd::FatalError(L"CloseHandle(hMutex)");
     return false;
   }
   Agent().instanceMutex.reset(mutex);
@@ -200,7 +200,7 @@ void Shutdown(ShutdownPath path) {
   a.modeSwitchEvent.reset();
   // The removal path never creates "FindingVista"; only a handle the agent
   // holds can fail to close.
-  if (a.findingVista && !::CloseHandle(a.findingVista.release())) FatalError(L"CloseHandle(findingVista)");
+  if (a.findingVista && !::CloseHandle(a.findingVista.release())) kd::FatalError(L"CloseHandle(findingVista)");
 
   if (!IsDynamicOverclock(a.ocType) && !IsDynamicDownclock(a.dcType)) ReturnToNormalStep();
   // ExitProcess runs no static destructor: the objects that must let go of

@@ -29,7 +29,7 @@ std::wstring BalloonText(const LanguageModule& language, bool batterySavingDeskt
   if (batterySavingDesktop) text += kFeatureBullet + language.LoadText(IDS_FEATURE_BATTERY_DESKTOP, kStringChars);
   if (sidebarHidden) {
     text += kFeatureBullet +
-            language.LoadText(IsWindows7() ? IDS_HIDE_GADGET : IDS_FEATURE_DEACTIVATE_SIDEBAR, kStringChars);
+            language.LoadText(kd::IsWindows7() ? IDS_HIDE_GADGET : IDS_FEATURE_DEACTIVATE_SIDEBAR, kStringChars);
   }
   text += L'\n' + language.LoadText(IDS_BALLOON_RESTORE, kStringChars);
   if (text.size() > kTextChars) text.resize(kTextChars);

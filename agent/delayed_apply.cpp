@@ -57,7 +57,7 @@ DWORD WINAPI DelayedApplyThread(void* parameter) {
   std::unique_ptr<std::shared_ptr<Run>> owned(static_cast<std::shared_ptr<Run>*>(parameter));
   Run& run = **owned;
   kd::UniqueHandle timer(::CreateWaitableTimerW(nullptr, TRUE, kd::names::kModeDelayTimer));
-  if (!timer) FatalError(L"CreateWaitableTimer");
+  if (!timer) kd::FatalError(L"CreateWaitableTimer");
   LARGE_INTEGER due{};
   if (run.timing == ApplyTiming::kWait) {
     kd::kAgentLog(L"wait 2 seconds");
@@ -65,7 +65,7 @@ DWORD WINAPI DelayedApplyThread(void* parameter) {
   } else {
     kd::kAgentLog(L"don't wait");
   }
-  if (!::SetWaitableTimer(timer.get(), &due, 0, nullptr, nullptr, FALSE)) FatalError(L"SetWaitableTimer");
+  if (!::SetWaitableTimer(timer.get(), &due, 0, nullptr, nullptr, FALSE)) kd::FatalError(L"SetWaitableTimer");
   const bool fired = WaitForTimer(timer.get(), run);
   run.waiting = false;
   if (fired) {
@@ -102,7 +102,7 @@ void CancelDelayedApply() {
   kd::UniqueHandle timer(::OpenWaitableTimerW(TIMER_MODIFY_STATE, FALSE, kd::names::kModeDelayTimer));
   if (timer && ::CancelWaitableTimer(timer.get())) {
     // A failing close is fatal here.
-    if (!::CloseHandle(timer.release())) FatalError(L"CloseHandle(hWaitableTimer)");
+    if (!::CloseHandle(timer.release())) kd::FatalError(L"CloseHandle(hWaitableTimer)");
   }
   if (::WaitForSingleObject(g_thread.get(), kCancelGraceMs) == WAIT_TIMEOUT && g_run->applying) {
     ::WaitForSingleObject(g_thread.get(), kApplicationBoundMs);

@@ -1,36 +1,14 @@
 #include "language_module.h"
 
-#include <shlwapi.h>
-
 #include <vector>
 
 #include "debug_log.h"
+#include "language_choice.h"
 
 namespace agent {
-namespace {
-
-constexpr WORD kPrimaryMask = 0x3FF;
-constexpr WORD kDefaultSubLanguage = 0x400;
-
-}  // namespace
 
 std::wstring LanguageModulePath(const std::wstring& agentDirectory, LANGID language) {
-  if ((language & kPrimaryMask) == LANG_CHINESE) {
-    switch (language) {
-      case 0x0404:  // Taiwan
-      case 0x0C04:  // Hong Kong
-      case 0x1404:  // Macao
-        return agentDirectory + L"\\Lang\\V0404.dll";
-      case 0x0804:  // PRC
-      case 0x1004:  // Singapore
-        return agentDirectory + L"\\Lang\\V0804.dll";
-      default:
-        return std::wstring();
-    }
-  }
-  wchar_t name[32];
-  ::wnsprintfW(name, 32, L"\\Lang\\V%4.4x.dll", (language & kPrimaryMask) | kDefaultSubLanguage);
-  return agentDirectory + name;
+  return kd::ChooseLanguageModule(agentDirectory, language).path;
 }
 
 HMODULE LanguageModule::Load(const std::wstring& agentDirectory) {
@@ -40,7 +18,7 @@ HMODULE LanguageModule::Load(const std::wstring& agentDirectory) {
   if (!path.empty()) {
     m_loaded = ::LoadLibraryExW(path.c_str(), nullptr, LOAD_LIBRARY_AS_DATAFILE);
   }
-  if (m_loaded == nullptr && (language & kPrimaryMask) == LANG_CHINESE) {
+  if (m_loaded == nullptr && PRIMARYLANGID(language) == LANG_CHINESE) {
     kd::kAgentLog(L"Load mui module failed");
   }
   return module();

@@ -92,7 +92,7 @@ void SetAppBarState(UINT state) {
 
 std::wstring CurrentWallpaper(IActiveDesktop* desktop) {
   wchar_t wallpaper[kWallpaperChars] = L"";
-  if (IsWindows7()) {
+  if (kd::IsWindows7()) {
     if (FAILED(desktop->GetWallpaper(wallpaper, kWallpaperChars, 0))) wallpaper[0] = L'\0';
   } else if (!::SystemParametersInfoW(SPI_GETDESKWALLPAPER, kWallpaperChars, wallpaper, 0)) {
     wallpaper[0] = L'\0';

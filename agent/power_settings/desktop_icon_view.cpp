@@ -17,7 +17,7 @@ HWND IconViewUnder(HWND host) {
 }  // namespace
 
 HWND FindDesktopIconView() {
-  if (IsWindows7()) {
+  if (kd::IsWindows7()) {
     for (HWND worker = ::FindWindowExW(nullptr, nullptr, L"WorkerW", nullptr); worker != nullptr;
          worker = ::FindWindowExW(nullptr, worker, L"WorkerW", nullptr)) {
       if (HWND view = IconViewUnder(worker)) return view;

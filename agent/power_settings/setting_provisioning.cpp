@@ -50,7 +50,7 @@ void WriteSchemeValues(CMyPowerSetting& setting, const CustomSettingSpec& spec, 
 }  // namespace
 
 const wchar_t* FriendlyNameOf(const CustomSettingSpec& spec) {
-  return spec.friendlyNameOn61 != nullptr && IsWindows7() ? spec.friendlyNameOn61 : spec.friendlyName;
+  return spec.friendlyNameOn61 != nullptr && kd::IsWindows7() ? spec.friendlyNameOn61 : spec.friendlyName;
 }
 
 void DescribeSetting(CMyPowerSetting& setting, const CustomSettingSpec& spec) {

@@ -22,7 +22,7 @@ constexpr wchar_t kTaskName[] = L"Q5N Sidebar";
 constexpr wchar_t kSidebarUnderProgramFiles[] = L"\\Windows Sidebar\\sidebar.exe";
 
 HWND FindSidebar() {
-  return IsWindows7() ? ::FindWindowW(kHostClass61, nullptr) : ::FindWindowW(nullptr, kSidebarTitle);
+  return kd::IsWindows7() ? ::FindWindowW(kHostClass61, nullptr) : ::FindWindowW(nullptr, kSidebarTitle);
 }
 
 std::wstring SidebarProgram() {
@@ -56,7 +56,7 @@ int CPowerSettingSidebar::OnPowerSettingChanged(DWORD value) {
 }
 
 void CPowerSettingSidebar::Close(HWND sidebar) {
-  if (IsWindows7()) {
+  if (kd::IsWindows7()) {
     if (HWND gadgets = ::FindWindowW(kGadgetClass61, nullptr)) ::PostMessageW(gadgets, WM_CLOSE, 0, 0);
     RefreshDesktop(FindDesktopIconView());
   } else {

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Draws the agent's icons (107 large, 108 small) as 32-bit .ico files.
+"""Draws the suite's icons as 32-bit .ico files: the agent's (107 large,
+108 small) and the settings program's (107, large and small in one file).
 
-A battery outline with a charge bar: the suite's power-mode mark. Run it
-after changing the drawing; the .ico files are committed.
+The agent: a battery outline with a charge bar, the suite's power-mode mark.
+The settings program: three slider tracks with their knobs on a slate
+tile. Run it after changing a drawing; the .ico files are committed.
 """
 import struct
 import sys
@@ -21,7 +23,24 @@ def pixel(x, y, size):
     return (0, 0, 0, 0)
 
 
-def image(size):
+def settings_pixel(x, y, size):
+    s = size / 32.0
+    tile = (2 * s <= x < 30 * s) and (2 * s <= y < 30 * s)
+    # Rounded corners: leave out the outermost corner pixels of the tile.
+    corner = min(x - 2 * s, 30 * s - 1 - x) + min(y - 2 * s, 30 * s - 1 - y) < 2 * s
+    if not tile or corner:
+        return (0, 0, 0, 0)
+    knobs = {0: 20, 1: 10, 2: 16}  # knob centre of each track, in 32-pixel units
+    for row, knob in knobs.items():
+        cy = (9 + row * 7) * s
+        if abs(x - knob * s) < 2.5 * s and abs(y - cy) < 2.5 * s:
+            return (0x2A, 0x7E, 0xEA, 0xFF)  # BGRA orange knob
+        if 6 * s <= x < 26 * s and abs(y - cy) < 0.75 * s + 0.5:
+            return (0xEB, 0xE3, 0xDE, 0xFF)  # light track
+    return (0x4E, 0x3A, 0x2F, 0xFF)  # slate tile
+
+
+def image(size, pixel=pixel):
     header = struct.pack('<IiiHHIIiiII', 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
     rows = []
     for y in range(size - 1, -1, -1):  # bottom-up
@@ -30,8 +49,8 @@ def image(size):
     return header + b''.join(rows) + mask_row * size
 
 
-def ico(sizes):
-    images = [image(s) for s in sizes]
+def ico(sizes, pixel=pixel):
+    images = [image(s, pixel) for s in sizes]
     out = struct.pack('<HHH', 0, 1, len(sizes))
     offset = 6 + 16 * len(sizes)
     for s, data in zip(sizes, images):
@@ -46,3 +65,5 @@ if __name__ == '__main__':
         f.write(ico([32, 48]))
     with open(f'{folder}/agent_small.ico', 'wb') as f:
         f.write(ico([16]))
+    with open(f'{folder}/quillon.ico', 'wb') as f:
+        f.write(ico([16, 32, 48], settings_pixel))

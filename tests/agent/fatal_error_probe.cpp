@@ -8,5 +8,5 @@
 
 int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR arguments, int) {
   ::SetLastError(static_cast<DWORD>(std::wcstoul(arguments, nullptr, 10)));
-  agent::FatalError(L"CloseHandle(hMutex)");
+  kd::FatalError(L"CloseHandle(hMutex)");
 }

@@ -23,6 +23,8 @@ const std::vector<Command>& Commands() {
       {L"dialog", L"dialog [<title> <button>]",
        L"show the open dialogs, or click a button of one (OK, Cancel, or a check box by its first word)",
        &RunDialog},
+      {L"screenshot", L"screenshot <title> <file.png>",
+       L"photograph a shown window (its shape, transparency and shadow) into a PNG", &RunScreenshot},
   };
   return commands;
 }

@@ -3,7 +3,7 @@
 #include <windows.h>
 #include <shlwapi.h>
 
-namespace agent {
+namespace kd {
 
 void FatalError(const wchar_t* operation) {
   const DWORD code = ::GetLastError();
@@ -16,4 +16,4 @@ void FatalError(const wchar_t* operation) {
   ::ExitProcess(code);
 }
 
-}  // namespace agent
+}  // namespace kd

@@ -2,7 +2,7 @@
 
 #include <windows.h>
 
-namespace agent {
+namespace kd {
 
 bool IsWindows7() {
   OSVERSIONINFOW version = {};
@@ -10,4 +10,4 @@ bool IsWindows7() {
   return ::GetVersionExW(&version) && version.dwMajorVersion == 6 && version.dwMinorVersion == 1;
 }
 
-}  // namespace agent
+}  // namespace kd
