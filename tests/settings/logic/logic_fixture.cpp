@@ -20,6 +20,16 @@ void CreateModeScheme(const kd::modes::ModeInfo& mode) {
 
 }  // namespace
 
+quillon::ControlReadings ShownAsLoaded(const quillon::PageValues& loaded) {
+  quillon::ControlReadings shown{};
+  for (int i = 0; i < quillon::kRowCount; ++i) {
+    const quillon::Row row = static_cast<quillon::Row>(i);
+    shown[row] = quillon::IsSlider(row) ? static_cast<int>(loaded[row].value_or(0))
+                                        : quillon::ListIndexOf(row, loaded[row]);
+  }
+  return shown;
+}
+
 void LogicTest::SetUp() {
   ASSERT_TRUE(sim::ResetMachine(sim::kDefaultProfile));
   for (int mode = 1; mode <= kd::modes::kModeCount; ++mode) CreateModeScheme(*kd::modes::FindMode(mode));

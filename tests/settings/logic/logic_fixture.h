@@ -9,7 +9,12 @@
 #include <optional>
 #include <string>
 
+#include "setting_rows.h"
+
 namespace logictest {
+
+// The controls as the dialog fills them from loaded values, before any edit.
+quillon::ControlReadings ShownAsLoaded(const quillon::PageValues& loaded);
 
 class LogicTest : public ::testing::Test {
  protected:

@@ -19,12 +19,7 @@ class PageSaveTest : public logictest::LogicTest {
   void SaveAsShown(int mode, bool ac, const std::function<void(quillon::ControlReadings&)>& edit, int stepIndex,
                    const quillon::StepCapabilities& caps, bool hotKey) {
     const quillon::PageValues loaded = quillon::LoadPageValues(m_path, mode, ac);
-    quillon::ControlReadings shown{};
-    for (int i = 0; i < quillon::kRowCount; ++i) {
-      const Row row = static_cast<Row>(i);
-      shown[row] = quillon::IsSlider(row) ? static_cast<int>(loaded[row].value_or(0))
-                                          : quillon::ListIndexOf(row, loaded[row]);
-    }
+    quillon::ControlReadings shown = logictest::ShownAsLoaded(loaded);
     edit(shown);
     quillon::PageSave save;
     save.rows = quillon::ValuesToSave(loaded, shown, false);

@@ -103,11 +103,7 @@ TEST_F(RowStoreTest, ValuesToSaveKeepWhatCannotBeShown) {
   const quillon::PageValues loaded = quillon::LoadPageValues(m_path, 1, true);
 
   // The dialog's controls after loading, one row changed by the user.
-  quillon::ControlReadings shown{};
-  for (int i = 0; i < quillon::kRowCount; ++i) {
-    const Row row = static_cast<Row>(i);
-    shown[row] = quillon::IsSlider(row) ? static_cast<int>(loaded[row].value_or(0)) : quillon::ListIndexOf(row, loaded[row]);
-  }
+  quillon::ControlReadings shown = logictest::ShownAsLoaded(loaded);
   shown[Row::kSleepAfter] = 3;  // "5 minutes"
   const quillon::PageValues save = quillon::ValuesToSave(loaded, shown, false);
   EXPECT_EQ(save.mode, 1);
