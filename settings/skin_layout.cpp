@@ -25,7 +25,6 @@ const std::vector<ControlPlace>& ControlPlaces() {
     {IDC_GROUP_DEVICES, 28, 280, 235, 24},
     {IDC_GROUP_PROCESSOR, 280, 280, 235, 24},
     {IDC_GROUP_MISCELLANEOUS, 535, 280, 235, 24},
-    {IDC_DEVICE_LIST, 35, 320, 221, 80},
     {IDC_ENABLE_ALL, 40, 423, 105, 20},
     {IDC_DISABLE_ALL, 150, 423, 105, 20},
     {IDC_LABEL_DEVICES, 37, 305, 230, 15},
