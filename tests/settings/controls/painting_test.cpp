@@ -121,7 +121,7 @@ TEST(Painting, PhotographShowsTheSkinnedControls) {
     p.pixels.resize(static_cast<size_t>(p.width) * p.height);
     BITMAPINFO info = {};
     info.bmiHeader = {sizeof(BITMAPINFOHEADER), p.width, -p.height, 1, 32, BI_RGB, 0, 0, 0, 0, 0};
-    kd::UniqueAny<HDC, quillon::MemoryDcTraits> dc(::CreateCompatibleDC(nullptr));
+    quillon::UniqueMemoryDc dc(::CreateCompatibleDC(nullptr));
     ::GetDIBits(dc.get(), selected.image(), 0, p.height, p.pixels.data(), &info, DIB_RGB_COLORS);
     return p;
   }();
