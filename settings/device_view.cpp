@@ -17,6 +17,8 @@ void ShowDeviceTicks(HWND list, const std::vector<bool>& ticks) {
   for (size_t i = 0; i < ticks.size(); ++i) {
     ::SendMessageW(list, LB_SETSEL, ticks[i] ? TRUE : FALSE, static_cast<LPARAM>(i));
   }
+  // Ticking scrolls to the last entry ticked; the list starts at its top.
+  ::SendMessageW(list, LB_SETTOPINDEX, 0, 0);
   ::InvalidateRect(list, nullptr, FALSE);
 }
 

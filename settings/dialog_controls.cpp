@@ -209,6 +209,9 @@ void DialogControls::AttachLabels(HWND dialog, LANGID language) {
     if (!label->Attach(dialog, style.id)) continue;
     label->SetFont(kLabelFace, LabelPoints(style, language), style.bold);
     label->SetTextColor(style.colour);
+    // Above the buttons some labels sit on (the page buttons, the power
+    // options): a label takes no clicks, so they still reach the button.
+    ::SetWindowPos(label->hwnd(), HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
     m_labels.push_back(std::move(label));
   }
 }

@@ -44,8 +44,9 @@ void CQuillonDlg::FillStepControls() {
 void CQuillonDlg::LoadStepList() {
   const int mode = m_modes.displayed();
   const quillon::StepSelection selection = quillon::LoadStepSelection(m_configPath, mode, m_showingAc);
-  quillon::ShowStepSelection(m_window, mode, m_steps, selection);
-  m_stepListEnabled = selection.enabled;
+  m_stepListEnabled = quillon::ShowStepSelection(m_window, mode, m_steps, selection);
+  // A page switch during a preview leaves the list waiting with the others.
+  if (m_modes.previewing()) ::EnableWindow(::GetDlgItem(m_window, quillon::StepListId(mode)), FALSE);
   ApplyStepPicture(mode, selection.value);
 }
 

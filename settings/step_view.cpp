@@ -33,13 +33,15 @@ void FillStepViews(HWND dialog, const StepControls& steps, HMODULE resources) {
   Show(dialog, IDC_LABEL_OSTREL, steps.ostrelSwitch);
 }
 
-void ShowStepSelection(HWND dialog, int mode, const StepControls& steps, const StepSelection& selection) {
+bool ShowStepSelection(HWND dialog, int mode, const StepControls& steps, const StepSelection& selection) {
   HWND list = ::GetDlgItem(dialog, StepListId(mode));
   const int index = StepEntryIndex(StepListOf(mode, steps), selection.value);
   ::SendMessageW(list, CB_SETCURSEL, static_cast<WPARAM>(index), 0);
   const bool rowUsable = mode == kd::modes::kModeHighPerformance ? steps.overclockRow : steps.downclockRow;
-  ::EnableWindow(list, rowUsable && selection.enabled);
+  const bool enabled = rowUsable && selection.enabled;
+  ::EnableWindow(list, enabled);
   ::InvalidateRect(list, nullptr, FALSE);
+  return enabled;
 }
 
 int SelectedStepIndex(HWND dialog, int mode) {

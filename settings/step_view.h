@@ -17,8 +17,8 @@ namespace quillon {
 void FillStepViews(HWND dialog, const StepControls& steps, HMODULE resources);
 
 // Selects the mode's entry for the page's value and enables or disables
-// the list of the mode.
-void ShowStepSelection(HWND dialog, int mode, const StepControls& steps, const StepSelection& selection);
+// the list of the mode; whether it is enabled.
+bool ShowStepSelection(HWND dialog, int mode, const StepControls& steps, const StepSelection& selection);
 
 // Selection index of the mode's list; -1 for none.
 int SelectedStepIndex(HWND dialog, int mode);

@@ -23,7 +23,7 @@ struct Step {
   bool shown;        // the rows were reloaded
 };
 
-ModeSteps Run(ModeSelection& selection, const Step& step) {
+ModeSteps Deliver(ModeSelection& selection, const Step& step) {
   switch (step.event) {
     case Event::kHotKey:
       return selection.HotKey();
@@ -79,14 +79,17 @@ TEST(ModeSelection, FollowsTheUserTheKeyAndTheAgent) {
     for (size_t i = 0; i < sequence.steps.size(); ++i) {
       SCOPED_TRACE(i);
       const Step& step = sequence.steps[i];
-      const ModeSteps steps = Run(selection, step);
+      const ModeSteps steps = Deliver(selection, step);
       EXPECT_EQ(steps.press, step.pressed);
       EXPECT_EQ(steps.send, step.sent);
       EXPECT_EQ(selection.previewing(), step.previewing);
       EXPECT_EQ(steps.show != 0, step.shown);
       // The preview's timer runs exactly while the selection previews.
-      if (step.previewing) EXPECT_TRUE(steps.startTimer && steps.disableEdits);
-      if (!step.previewing && step.event != Event::kAgent) EXPECT_FALSE(steps.startTimer);
+      if (step.previewing) {
+        EXPECT_TRUE(steps.startTimer && steps.disableEdits);
+      } else {
+        EXPECT_FALSE(steps.startTimer);
+      }
     }
   }
 }

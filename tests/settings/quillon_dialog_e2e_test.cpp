@@ -7,12 +7,14 @@
 
 #include <powrprof.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "agent_fixture.h"
 #include "command_protocol.h"
 #include "config_file.h"
+#include "debug_journal.h"
 #include "firmware_values.h"
 #include "journal.h"
 #include "machine_profile.h"
@@ -66,9 +68,17 @@ class QuillonDialogTest : public agenttest::ModeAgentTest {
     ModeAgentTest::SetUp();
     Provisioned();
     ASSERT_TRUE(MakeAllSchemes());
+    // The programs' debug lines, shown when a case fails.
+    ASSERT_TRUE(kd::reg::WriteDword(kd::reg::kShowDMsg, 1));
+    m_debugMark = sim::debug_journal::CurrentMark();
   }
 
   void TearDown() override {
+    if (HasFailure()) {
+      for (const sim::debug_journal::Line& line : sim::debug_journal::ReadSince(m_debugMark)) {
+        std::printf("%ls\t%ls\n", line.process.c_str(), line.text.c_str());
+      }
+    }
     if (m_quillon.IsRunning()) {
       if (HWND window = FindWindowW(kd::names::kSettingsWindowClass, kd::names::kSettingsWindowTitle)) {
         PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
@@ -89,10 +99,14 @@ class QuillonDialogTest : public agenttest::ModeAgentTest {
     ASSERT_TRUE(m_quillon.Start(testsupport::BuildDirectory() + L"\\sim\\Quillon.exe", L""));
     m_dialog = testsupport::WaitForWindow(kd::names::kSettingsWindowClass, kd::names::kSettingsWindowTitle, kGenerous);
     ASSERT_NE(m_dialog, nullptr);
+    // Shown once its initialisation is over.
+    ASSERT_TRUE(Eventually([&] { return IsWindowVisible(m_dialog) != FALSE; }));
     ASSERT_TRUE(Idle());
   }
 
-  // Returns once the dialog has handled what was posted to it before.
+  // Returns once the dialog has handled what was posted to it before (a
+  // Save is over only when the agent heard of it: the dialog answers while
+  // it waits for the agent).
   bool Idle() {
     DWORD_PTR result = 0;
     return SendMessageTimeoutW(m_dialog, WM_NULL, 0, 0, SMTO_NORMAL, kGenerous, &result) != 0;
@@ -140,6 +154,7 @@ class QuillonDialogTest : public agenttest::ModeAgentTest {
 
   testsupport::ChildProcess m_quillon;
   HWND m_dialog = nullptr;
+  sim::debug_journal::Mark m_debugMark = 0;
 };
 
 // Windows' own Balanced scheme at start: the dialog shows Entertainment and
@@ -189,7 +204,7 @@ TEST_F(QuillonDialogTest, PreviewsHotKeyModesAndAppliesOnlyTheLast) {
 TEST_F(QuillonDialogTest, TheModeKeyOnlyRestoresAMinimisedDialog) {
   StartWithMode(kd::modes::kModeEntertainment);
   Click(IDC_MINIMIZE);
-  ASSERT_TRUE(IsIconic(m_dialog));
+  ASSERT_TRUE(Eventually([&] { return IsIconic(m_dialog) != FALSE; }));
   const Mark mark = sim::journal::CurrentMark();
   PressModeKey();
   ASSERT_TRUE(Eventually([&] { return !IsIconic(m_dialog); }));
@@ -251,7 +266,7 @@ TEST_F(QuillonDialogTest, SaveOkAndCancel) {
     if (c.closes) {
       ASSERT_TRUE(m_quillon.WaitExit(kGenerous, nullptr));
     } else {
-      ASSERT_TRUE(Idle());
+      ASSERT_TRUE(WaitForApplication(mark, 2));
     }
     ASSERT_TRUE(AgentIdle());
     const DWORD dc = SchemeValue(2, false, kd::power::kSubgroupDisplay, kd::power::kSettingDisplayOffTime);
@@ -282,10 +297,15 @@ TEST_F(QuillonDialogTest, SaveAppliesTheModeEvenWhenNothingChanged) {
   EXPECT_TRUE(WaitForApplication(mark, 2));
 }
 
+// A notebook with only a camera and wireless.
+class FewDevicesTest : public QuillonDialogTest {
+ protected:
+  FewDevicesTest() { m_profile = L"few-devices"; }
+};
+
 // The devices Hubrix supports, by name in id order; Save writes their keys
 // of the page shown and no other.
-TEST_F(QuillonDialogTest, ListsTheSupportedDevicesAndSavesTheirKeysOnly) {
-  ASSERT_TRUE(sim::ResetMachine(L"few-devices"));
+TEST_F(FewDevicesTest, ListsTheSupportedDevicesAndSavesTheirKeysOnly) {
   StartWithMode(kd::modes::kModeEntertainment);
   HWND list = Item(IDC_DEVICE_LIST);
   ASSERT_NE(list, nullptr);
@@ -312,7 +332,9 @@ TEST_F(QuillonDialogTest, ListsTheSupportedDevicesAndSavesTheirKeysOnly) {
     Provisioned();
     Click(c.page);
     Click(c.allButton);
+    const Mark mark = sim::journal::CurrentMark();
     Click(IDC_SAVE);
+    ASSERT_TRUE(WaitForApplication(mark, 2));
     const std::wstring value = c.allButton == IDC_ENABLE_ALL ? L"1" : L"0";
     for (int device = 0; device < 12; ++device) {
       const bool listed = device == 4 || device == 10;

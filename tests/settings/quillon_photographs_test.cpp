@@ -5,10 +5,13 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include <powrprof.h>
+
 #include <string>
 
 #include "firmware_values.h"
 #include "machine_profile.h"
+#include "mode_table.h"
 #include "object_names.h"
 #include "process_helpers.h"
 #include "resource.h"
@@ -23,6 +26,20 @@ DWORD Notebook(const std::wstring& arguments) {
   DWORD code = 255;
   if (!notebook.WaitExit(kGenerous, &code)) return 254;
   return code;
+}
+
+// The mode schemes, as the agent provisions them, so that the rows show
+// values.
+bool MakeModeSchemes() {
+  for (int mode = 1; mode <= kd::modes::kModeCount; ++mode) {
+    const kd::modes::ModeInfo* info = kd::modes::FindMode(mode);
+    GUID target = info->scheme;
+    GUID* created = &target;
+    const DWORD rc = PowerDuplicateScheme(nullptr, &info->baseScheme, &created);
+    if (created != &target) LocalFree(created);
+    if (rc != ERROR_SUCCESS && rc != ERROR_ALREADY_EXISTS) return false;
+  }
+  return true;
 }
 
 std::wstring PhotoFolder() {
@@ -75,6 +92,7 @@ TEST_F(QuillonPhotographs, EveryModeOnBothPages) {
   ASSERT_TRUE(sim::ResetMachine(sim::kDefaultProfile));
   ASSERT_TRUE(sim::WriteMachineDword(SIM_FW_SECTION, SIM_FW_OC_TYPE, 0));
   ASSERT_TRUE(sim::WriteMachineDword(SIM_FW_SECTION, SIM_FW_DC_TYPE, 0));
+  ASSERT_TRUE(MakeModeSchemes());
   ASSERT_NE(Open(), nullptr);
   for (int mode = 1; mode <= 4; ++mode) {
     Click(IDC_MODE1 + mode - 1);
@@ -91,6 +109,7 @@ TEST_F(QuillonPhotographs, EveryLanguage) {
                                       L"0410", L"0411", L"0412", L"0416", L"0419", L"0804"};
   for (const wchar_t* language : languages) {
     ASSERT_EQ(Notebook(std::wstring(L"reset default --language ") + language), 0u);
+    ASSERT_TRUE(MakeModeSchemes());
     ASSERT_NE(Open(), nullptr) << language;
     EXPECT_EQ(Photograph(std::wstring(L"lang-") + language + L".png"), 0u) << language;
     Close();
