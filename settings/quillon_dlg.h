@@ -112,6 +112,8 @@ class CQuillonDlg {
   void FillStepControls();
   void LoadStepList();
   void ApplyStepPicture(int mode, int value);
+  // The box before a switch; true for OK.
+  bool ConfirmSwitch(UINT textId);
   void OnZenthraSwitch();
   void OnOstrelSwitch();
   void SetZenthraFace(bool on);

@@ -66,13 +66,15 @@ void CQuillonDlg::SetZenthraFace(bool on) {
 
 void CQuillonDlg::SetOstrelFace(bool on) { SetFace(m_controls.ostrel(), quillon::OstrelFace(on), resourceModule()); }
 
+bool CQuillonDlg::ConfirmSwitch(UINT textId) {
+  const std::wstring text = quillon::LoadResourceText(resourceModule(), textId);
+  return ::MessageBoxW(m_window, text.c_str(), quillon::kSwitchBoxCaption, quillon::kSwitchBoxStyle) == IDOK;
+}
+
 void CQuillonDlg::OnZenthraSwitch() {
   if (!m_overClock) return;
   quillon::SwitchCallbacks callbacks;
-  callbacks.confirm = [this](UINT textId) {
-    const std::wstring text = quillon::LoadResourceText(resourceModule(), textId);
-    return ::MessageBoxW(m_window, text.c_str(), quillon::kSwitchBoxCaption, quillon::kSwitchBoxStyle) == IDOK;
-  };
+  callbacks.confirm = [this](UINT textId) { return ConfirmSwitch(textId); };
   callbacks.setStep = [this](bool on) {
     m_ocOn = on;
     SetZenthraFace(on);
@@ -86,10 +88,7 @@ void CQuillonDlg::OnZenthraSwitch() {
 void CQuillonDlg::OnOstrelSwitch() {
   if (!m_overClock) return;
   quillon::SwitchCallbacks callbacks;
-  callbacks.confirm = [this](UINT textId) {
-    const std::wstring text = quillon::LoadResourceText(resourceModule(), textId);
-    return ::MessageBoxW(m_window, text.c_str(), quillon::kSwitchBoxCaption, quillon::kSwitchBoxStyle) == IDOK;
-  };
+  callbacks.confirm = [this](UINT textId) { return ConfirmSwitch(textId); };
   callbacks.setStep = [this](bool on) {
     m_dcOn = on;
     SetOstrelFace(on);

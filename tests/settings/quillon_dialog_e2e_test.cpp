@@ -104,24 +104,34 @@ class QuillonDialogTest : public agenttest::ModeAgentTest {
     ASSERT_TRUE(Idle());
   }
 
-  // Returns once the dialog has handled what was posted to it before (a
-  // Save is over only when the agent heard of it: the dialog answers while
-  // it waits for the agent).
+  // Returns once the dialog's thread answers (a message sent to it is
+  // handled first, a posted one maybe not yet).
   bool Idle() {
     DWORD_PTR result = 0;
     return SendMessageTimeoutW(m_dialog, WM_NULL, 0, 0, SMTO_NORMAL, kGenerous, &result) != 0;
   }
 
-  // A click on a control, as the control tells its dialog.
+  // A click on a control, as the control tells its dialog: sent, so it is
+  // handled when this returns.
   void Click(int id) {
-    PostMessageW(m_dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(Item(id)));
-    ASSERT_TRUE(Idle());
+    DWORD_PTR result = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(m_dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                                    reinterpret_cast<LPARAM>(Item(id)), SMTO_NORMAL, kGenerous, &result));
   }
 
   // The agent hands the mode key over to the open dialog.
   void PressModeKey() { PostMessageW(m_window, WM_COMMAND, kd::protocol::ModeHotKeyParam(), 0); }
 
   HWND Item(int id) const { return GetDlgItem(m_dialog, id); }
+
+  // Returns once the dialog has handled every message posted to it so far:
+  // a page click posted after them shows when they are through.
+  bool HandledPosted() {
+    const bool mains = (SendMessageW(Item(IDC_PAGE_MAINS), BM_GETSTATE, 0, 0) & BST_PUSHED) != 0;
+    const int other = mains ? IDC_PAGE_BATTERY : IDC_PAGE_MAINS;
+    PostMessageW(m_dialog, WM_COMMAND, MAKEWPARAM(other, BN_CLICKED), reinterpret_cast<LPARAM>(Item(other)));
+    return Eventually([&] { return (SendMessageW(Item(other), BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; });
+  }
 
   // The mode button the dialog shows pressed; 0 for none or several.
   int PressedMode() const {
@@ -187,7 +197,8 @@ TEST_F(QuillonDialogTest, PreviewsHotKeyModesAndAppliesOnlyTheLast) {
     if (c.applied == 0) {
       // Back at the mode shown: the preview is over at once.
       ASSERT_TRUE(AgentIdle());
-      ASSERT_TRUE(Idle());
+      ASSERT_TRUE(HandledPosted());
+      EXPECT_EQ(PressedMode(), c.highlighted);
       EXPECT_TRUE(IsWindowEnabled(Item(IDC_SAVE)));
       for (int mode = 1; mode <= 4; ++mode) EXPECT_EQ(Applications(mark, mode), 0) << mode;
       continue;
@@ -402,6 +413,45 @@ TEST_F(QuillonDialogTest, OstrelShutdownTypeOkShutsTheNotebookDown) {
   ASSERT_FALSE(steps.empty());
   EXPECT_EQ(steps.front(), 5);
   EXPECT_TRUE(m_quillon.WaitExit(kGenerous, nullptr));
+}
+
+// After a sleep the firmware may have dropped its step: without a delayed
+// start ("BootDelay"), every stored step goes back to "0", and the lists show
+// "Off" unless the steps follow automatic control.
+TEST_F(QuillonDialogTest, AResumeResetsTheStoredSteps) {
+  ASSERT_TRUE(sim::WriteMachineDword(SIM_FW_SECTION, SIM_FW_OC_TYPE, 0));
+  ASSERT_TRUE(sim::WriteMachineDword(SIM_FW_SECTION, SIM_FW_DC_TYPE, 0));
+  ASSERT_TRUE(sim::WriteMachineDword(SIM_FW_SECTION, SIM_FW_CAPABILITIES, 0x7C));  // with an auto step
+  ASSERT_TRUE(Activate(2));
+  ASSERT_TRUE(Start());
+  struct Case {
+    const wchar_t* autoClock;
+    int shownAfter;  // entry of the downclock list: 0 "Off", 3 "Auto"
+  };
+  const Case cases[] = {{L"0", 0}, {L"1", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.autoClock);
+    ModeAgentTest::Ini(L"Q5N", L"AUTOCLOCK", c.autoClock);
+    ModeAgentTest::Ini(L"ENTERTAINMENT", L"ACDOWNCLOCK", L"2");
+    ModeAgentTest::Ini(L"HIGHPERFORMANCE", L"ACOVERCLOCK", L"1");
+    OpenQuillon();
+    ASSERT_TRUE(IsWindowVisible(Item(IDC_DC_LIST)));
+    EXPECT_EQ(Selection(IDC_DC_LIST), c.autoClock[0] == L'1' ? 3 : 2);
+
+    testsupport::ChildProcess notebook;
+    ASSERT_TRUE(notebook.Start(testsupport::BuildDirectory() + L"\\sim\\notebook\\notebook.exe", L"sleep"));
+    DWORD code = 1;
+    ASSERT_TRUE(notebook.WaitExit(kGenerous, &code));
+    ASSERT_EQ(code, 0u);
+    ASSERT_TRUE(Eventually([&] { return Ini(L"ENTERTAINMENT", L"ACDOWNCLOCK") == L"0"; }));
+    ASSERT_TRUE(Idle());
+    EXPECT_EQ(Ini(L"HIGHPERFORMANCE", L"ACOVERCLOCK"), L"0");
+    EXPECT_EQ(Ini(L"BATTERYSAVING", L"DCDOWNCLOCK"), L"0");
+    EXPECT_EQ(Selection(IDC_DC_LIST), c.shownAfter);
+
+    PostMessageW(m_dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(m_quillon.WaitExit(kGenerous, nullptr));
+  }
 }
 
 }  // namespace

@@ -74,9 +74,12 @@ class QuillonPhotographs : public ::testing::Test {
     return SendMessageTimeoutW(m_dialog, WM_NULL, 0, 0, SMTO_NORMAL, kGenerous, &result) != 0;
   }
 
+  // Sent, as a control tells its dialog of a click: handled when this returns.
   void Click(int id) {
-    PostMessageW(m_dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED), reinterpret_cast<LPARAM>(GetDlgItem(m_dialog, id)));
-    ASSERT_TRUE(Idle());
+    DWORD_PTR result = 0;
+    ASSERT_TRUE(SendMessageTimeoutW(m_dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                                    reinterpret_cast<LPARAM>(GetDlgItem(m_dialog, id)), SMTO_NORMAL, kGenerous,
+                                    &result));
   }
 
   DWORD Photograph(const std::wstring& file) {

@@ -45,6 +45,9 @@ class QuillonProcess : public ::testing::Test {
     ASSERT_TRUE(Start(&m_quillon));
     m_window = testsupport::WaitForWindow(kClass, kTitle, kBound);
     ASSERT_NE(m_window, nullptr);
+    // The title is there from the layout on; the window shows once its
+    // initialisation is over.
+    ASSERT_TRUE(WaitFor([](HWND w) { return IsWindowVisible(w) != FALSE; }, m_window));
   }
   void TearDown() override { sim::ResetMachine(sim::kDefaultProfile); }
 
@@ -123,6 +126,7 @@ TEST_F(QuillonProcess, ClosesByOkCancelAndTheCloseButtonOnly) {
       ASSERT_TRUE(Start(&m_quillon));
       m_window = testsupport::WaitForWindow(kClass, kTitle, kBound);
       ASSERT_NE(m_window, nullptr);
+      ASSERT_TRUE(WaitFor([](HWND w) { return IsWindowVisible(w) != FALSE; }, m_window));
     }
     PostMessageW(m_window, WM_COMMAND, button, 0);
     DWORD code = 1;
