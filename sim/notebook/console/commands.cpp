@@ -23,6 +23,13 @@ const std::vector<Command>& Commands() {
       {L"dialog", L"dialog [<title> <button>]",
        L"show the open dialogs, or click a button of one (OK, Cancel, or a check box by its first word)",
        &RunDialog},
+      {L"ui", L"ui \"<title>\" [--entries]",
+       L"list a window's controls (id, class, kind, shown, enabled, text, selection, ticks, position, state)",
+       &RunUi},
+      {L"ui", L"ui \"<title>\" read|click <id>", L"read one control, or click it with the mouse", &RunUi},
+      {L"ui", L"ui \"<title>\" choose|tick|untick <id> <entry|#n>",
+       L"choose a list's entry, tick or untick a check list's entry, as the mouse does", &RunUi},
+      {L"ui", L"ui \"<title>\" slide <id> <value>", L"drag a slider's thumb to the value", &RunUi},
   };
   return commands;
 }

@@ -31,5 +31,6 @@ int RunSleep(const Arguments& arguments);
 int RunRestart(const Arguments& arguments);
 int RunShutdown(const Arguments& arguments);
 int RunDialog(const Arguments& arguments);
+int RunUi(const Arguments& arguments);
 
 }  // namespace notebook
