@@ -8,6 +8,7 @@
 #include <powrprof.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -111,13 +112,19 @@ class QuillonDialogTest : public agenttest::ModeAgentTest {
     return SendMessageTimeoutW(m_dialog, WM_NULL, 0, 0, SMTO_NORMAL, kGenerous, &result) != 0;
   }
 
-  // A click on a control, as the control tells its dialog: sent, so it is
-  // handled when this returns.
-  void Click(int id) {
-    DWORD_PTR result = 0;
-    ASSERT_TRUE(SendMessageTimeoutW(m_dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
-                                    reinterpret_cast<LPARAM>(Item(id)), SMTO_NORMAL, kGenerous, &result));
+  // notebook ui on the dialog, as a person works it with the mouse: the
+  // control's line after the action. An action that closes the dialog
+  // leaves no line to print.
+  std::string Ui(const std::wstring& arguments, bool closes = false) {
+    const testsupport::CapturedRun run = testsupport::RunCaptured(
+        testsupport::BuildDirectory() + L"\\sim\\notebook\\notebook.exe",
+        L"ui \"Kindlemark Deriri\" " + arguments, kGenerous);
+    if (!closes) {
+      EXPECT_EQ(run.exitCode, 0u) << run.output;
+    }
+    return run.output;
   }
+  void Click(int id, bool closes = false) { Ui(L"click " + std::to_wstring(id), closes); }
 
   // The agent hands the mode key over to the open dialog.
   void PressModeKey() { PostMessageW(m_window, WM_COMMAND, kd::protocol::ModeHotKeyParam(), 0); }
@@ -144,9 +151,14 @@ class QuillonDialogTest : public agenttest::ModeAgentTest {
     return pressed;
   }
 
-  int Selection(int list) const { return static_cast<int>(SendMessageW(Item(list), CB_GETCURSEL, 0, 0)); }
+  // The index of a list's entry shown, as notebook ui reads it.
+  int Selection(int list) {
+    const std::string line = Ui(L"read " + std::to_wstring(list));
+    const size_t at = line.find(" index=");
+    return at == std::string::npos ? -2 : std::atoi(line.c_str() + at + 7);
+  }
   void Select(int list, int index) {
-    SendMessageW(Item(list), CB_SETCURSEL, static_cast<WPARAM>(index), 0);
+    Ui(L"choose " + std::to_wstring(list) + L" #" + std::to_wstring(index));
   }
 
   std::wstring Ini(const wchar_t* section, const wchar_t* key) { return ReadIni(section, key); }
@@ -273,7 +285,7 @@ TEST_F(QuillonDialogTest, SaveOkAndCancel) {
     Select(IDC_DISPLAY_OFF, 8);  // "30 minutes"
     Select(IDC_CPU_CONTROL, 2);
     const Mark mark = sim::journal::CurrentMark();
-    Click(c.button);
+    Click(c.button, c.closes);
     if (c.closes) {
       ASSERT_TRUE(m_quillon.WaitExit(kGenerous, nullptr));
     } else {
@@ -320,16 +332,11 @@ TEST_F(FewDevicesTest, ListsTheSupportedDevicesAndSavesTheirKeysOnly) {
   StartWithMode(kd::modes::kModeEntertainment);
   HWND list = Item(IDC_DEVICE_LIST);
   ASSERT_NE(list, nullptr);
-  ASSERT_EQ(SendMessageW(list, LB_GETCOUNT, 0, 0), 2);
-  const wchar_t* const names[] = {L"Camera", L"Wireless"};
+  // As a person sees it: both ticked, since no key says otherwise.
+  const std::string line = Ui(L"read " + std::to_wstring(IDC_DEVICE_LIST));
+  EXPECT_NE(line.find("ticked=\"Camera\",\"Wireless\" count=2"), std::string::npos) << line;
   const LPARAM ids[] = {4, 10};
-  for (int i = 0; i < 2; ++i) {
-    wchar_t text[64] = L"";
-    SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(text));
-    EXPECT_STREQ(text, names[i]);
-    EXPECT_EQ(SendMessageW(list, LB_GETITEMDATA, i, 0), ids[i]);
-    EXPECT_GT(SendMessageW(list, LB_GETSEL, i, 0), 0);  // no key yet: enabled
-  }
+  for (int i = 0; i < 2; ++i) EXPECT_EQ(SendMessageW(list, LB_GETITEMDATA, i, 0), ids[i]);
 
   struct Case {
     int page;
