@@ -461,4 +461,51 @@ TEST_F(QuillonDialogTest, AResumeResetsTheStoredSteps) {
   }
 }
 
+// The rows of the custom settings follow the mode shown, the edition
+// (Starter has no desktop to change) and the version (7's Sidebar shows
+// gadgets).
+TEST_F(QuillonDialogTest, ShowsTheRowsOfTheModeEditionAndVersion) {
+  struct Case {
+    const wchar_t* profile;
+    int mode;
+    bool desktop;       // Battery Saving Desktop
+    bool sidebar;       // Deactivate Sidebar / Hide Gadget
+    bool icons;         // Hide Desktop Icons
+    bool presentation;  // Presentation Mode
+    const wchar_t* sidebarLabel;
+  };
+  const Case cases[] = {
+      {L"default", 4, true, true, false, false, L"Hide Gadget"},
+      {L"starter", 4, false, true, false, false, L"Hide Gadget"},
+      {L"vista", 4, true, true, false, false, L"Deactivate Sidebar"},
+      {L"default", 3, false, false, true, true, L"Hide Gadget"},
+      {L"default", 2, false, false, false, false, L"Hide Gadget"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.mode) + " on " + std::string(c.profile, c.profile + wcslen(c.profile)));
+    ASSERT_TRUE(sim::ResetMachine(c.profile));
+    ASSERT_TRUE(MakeAllSchemes());
+    ASSERT_TRUE(Activate(c.mode));
+    OpenQuillon();
+    EXPECT_EQ(PressedMode(), c.mode);
+    const struct {
+      int label;
+      int list;
+      bool shown;
+    } rows[] = {{IDC_LABEL_BATTERY_DESKTOP, IDC_BATTERY_DESKTOP, c.desktop},
+                {IDC_LABEL_HIDE_SIDEBAR, IDC_HIDE_SIDEBAR, c.sidebar},
+                {IDC_LABEL_HIDE_ICONS, IDC_HIDE_ICONS, c.icons},
+                {IDC_LABEL_PRESENTATION, IDC_PRESENTATION, c.presentation}};
+    for (const auto& row : rows) {
+      EXPECT_EQ(IsWindowVisible(Item(row.label)) != FALSE, row.shown) << row.label;
+      EXPECT_EQ(IsWindowVisible(Item(row.list)) != FALSE, row.shown) << row.list;
+    }
+    const std::string label = Ui(L"read " + std::to_wstring(IDC_LABEL_HIDE_SIDEBAR));
+    const std::wstring text(c.sidebarLabel);
+    EXPECT_NE(label.find("text=\"" + std::string(text.begin(), text.end()) + "\""), std::string::npos) << label;
+    PostMessageW(m_dialog, WM_COMMAND, IDCANCEL, 0);
+    ASSERT_TRUE(m_quillon.WaitExit(kGenerous, nullptr));
+  }
+}
+
 }  // namespace
