@@ -12,6 +12,11 @@ constexpr COLORREF kRowText = 0x291A13;
 constexpr COLORREF kTitleText = 0x4C3E38;
 constexpr wchar_t kLabelFace[] = L"Arial";
 
+// The labels of the page and power-options buttons, and how far they may
+// shrink to fit their button.
+constexpr int kButtonLabelPoints = 10;
+constexpr int kSmallestLabelPoints = 7;
+
 constexpr LANGID kSpanish = 1034;
 constexpr LANGID kJapanese = 1041;
 constexpr LANGID kKorean = 1042;
@@ -236,6 +241,34 @@ void DialogControls::AttachSliders(HWND dialog) {
     slider.SetBitmapThumb(IDB_SLIDER_THUMB);
     slider.SetRange(0, 100);
     slider.SetPos(100);
+  }
+}
+
+CXColorStatic* DialogControls::LabelOf(int id) {
+  for (auto& label : m_labels) {
+    if (label->id() == id) return label.get();
+  }
+  return nullptr;
+}
+
+void DialogControls::FitButtonLabels() {
+  WindowDc screen(nullptr);
+  for (int id : {IDC_LABEL_PAGE_BATTERY, IDC_LABEL_PAGE_MAINS, IDC_LABEL_ADVANCED}) {
+    CXColorStatic* label = LabelOf(id);
+    if (!label) continue;
+    wchar_t text[256] = L"";
+    const int length = ::GetWindowTextW(label->hwnd(), text, 256);
+    RECT area = {};
+    ::GetClientRect(label->hwnd(), &area);
+    for (int points = kButtonLabelPoints; points > kSmallestLabelPoints; --points) {
+      UniqueFont font(::CreateFontW(-::MulDiv(points, ::GetDeviceCaps(screen.get(), LOGPIXELSY), 72), 0, 0, 0,
+                                    FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
+                                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, kLabelFace));
+      SelectedObject selected(screen.get(), font.get());
+      SIZE extent = {};
+      if (::GetTextExtentPoint32W(screen.get(), text, length, &extent) && extent.cx <= area.right) break;
+      label->SetFont(kLabelFace, points - 1, false);
+    }
   }
 }
 

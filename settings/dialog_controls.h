@@ -38,6 +38,10 @@ class DialogControls {
   // fonts); resources gives the list entries' texts.
   void Attach(HWND dialog, LANGID language);
 
+  // Once the texts are in: the labels of the page and power-options
+  // buttons take a smaller font where their text would not fit.
+  void FitButtonLabels();
+
   // The pictures of the mode buttons after a picture rule.
   void ShowModePictures(const ModePictures& pictures);
   // Presses mode button n (1 to 4) and releases the others; 0 releases all.
@@ -65,6 +69,8 @@ class DialogControls {
   void AttachLabels(HWND dialog, LANGID language);
   void AttachLists(HWND dialog);
   void AttachSliders(HWND dialog);
+
+  CXColorStatic* LabelOf(int id);
 
   HWND m_dialog = nullptr;
   BananaBtn m_minimize;

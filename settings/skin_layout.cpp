@@ -21,7 +21,7 @@ const std::vector<ControlPlace>& ControlPlaces() {
     {IDC_ADVANCED, 550, 247, 220, 20},
     {IDC_LABEL_PAGE_BATTERY, 42, 248, 196, 18},
     {IDC_LABEL_PAGE_MAINS, 262, 248, 196, 18},
-    {IDC_LABEL_ADVANCED, 550, 248, 220, 18},
+    {IDC_LABEL_ADVANCED, 574, 248, 194, 18},  // right of the gear the button shows
     {IDC_GROUP_DEVICES, 28, 280, 235, 24},
     {IDC_GROUP_PROCESSOR, 280, 280, 235, 24},
     {IDC_GROUP_MISCELLANEOUS, 535, 280, 235, 24},
