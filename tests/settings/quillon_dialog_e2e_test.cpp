@@ -508,4 +508,36 @@ TEST_F(QuillonDialogTest, ShowsTheRowsOfTheModeEditionAndVersion) {
   }
 }
 
+// The dialog follows what the agent does by itself (an HDMI display takes
+// High Performance and gives the mode back) and a scheme picked outside
+// the suite, with that mode's rows.
+TEST_F(QuillonDialogTest, FollowsTheAgentAndSchemesPickedElsewhere) {
+  StartWithMode(kd::modes::kModeEntertainment);
+  struct Case {
+    const char* what;
+    std::wstring notebook;  // notebook.exe command; empty: activate the scheme of mode
+    int mode;
+  };
+  const Case cases[] = {{"HDMI plugged in", L"hdmi plug", 1},
+                        {"HDMI unplugged", L"hdmi unplug", 2},
+                        {"Quiet Office picked in the battery meter", L"", 3}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    if (c.notebook.empty()) {
+      ASSERT_TRUE(Activate(c.mode));
+    } else {
+      testsupport::ChildProcess notebook;
+      ASSERT_TRUE(notebook.Start(testsupport::BuildDirectory() + L"\\sim\\notebook\\notebook.exe", c.notebook));
+      ASSERT_TRUE(notebook.WaitExit(kGenerous, nullptr));
+    }
+    ASSERT_TRUE(Eventually([&] { return PressedMode() == c.mode; }));
+    ASSERT_TRUE(AgentIdle());
+    ASSERT_TRUE(HandledPosted());
+    EXPECT_EQ(PressedMode(), c.mode);
+    // The rows are those of the mode now shown.
+    EXPECT_EQ(IsWindowVisible(Item(IDC_HIDE_ICONS)) != FALSE, c.mode == 3);
+    EXPECT_TRUE(IsWindowEnabled(Item(IDC_SAVE)));
+  }
+}
+
 }  // namespace
