@@ -19,9 +19,13 @@ const SchemeValueMemo kPasswordOnWakeup{&kd::power::kSubgroupNone, &kd::power::k
 }  // namespace
 
 void PrepareNextResume() {
-  SwitchWithMemo(kPasswordOnWakeup, kPasswordRequired, kPasswordNotRequired);
-  kd::reg::WriteDword(kd::reg::kInformBiosWhenResumed, 1);
+  SwitchOffPasswordOnWakeup();
+  RequestResumeNotice();
 }
+
+void SwitchOffPasswordOnWakeup() { SwitchWithMemo(kPasswordOnWakeup, kPasswordRequired, kPasswordNotRequired); }
+
+void RequestResumeNotice() { kd::reg::WriteDword(kd::reg::kInformBiosWhenResumed, 1); }
 
 void RestorePasswordOnWakeup() { RestoreFromMemo(kPasswordOnWakeup, kPasswordRequired); }
 

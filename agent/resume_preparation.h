@@ -6,8 +6,14 @@
 
 namespace agent {
 
-// Also the handler of "VELK Q5N Zenthra suspend message".
+// Also the handler of "VELK Q5N Zenthra suspend message": both steps
+// below.
 void PrepareNextResume();
+
+// The wake-up password off in the active scheme where it is on, with a memo.
+void SwitchOffPasswordOnWakeup();
+// "InformBIOSWhenResumed": the resume handling tells the firmware.
+void RequestResumeNotice();
 
 // On resume: the wake-up password on again where it was switched off.
 void RestorePasswordOnWakeup();

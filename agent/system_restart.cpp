@@ -8,16 +8,16 @@
 namespace agent {
 namespace {
 
-// Planned, hardware installation (SHTDN_REASON_FLAG_PLANNED |
-// SHTDN_REASON_MAJOR_HARDWARE | SHTDN_REASON_MINOR_INSTALLATION).
+// Planned, operating system (SHTDN_REASON_FLAG_PLANNED |
+// SHTDN_REASON_MAJOR_OPERATINGSYSTEM).
 constexpr DWORD kShutdownReason = 0x80020000;
 
-bool EnableShutdownPrivilege() {
+bool EnableShutdownPrivilege(const kd::DebugLog& log) {
   kd::UniqueHandle token;
   if (!::OpenProcessToken(::GetCurrentProcess(), TOKEN_ADJUST_PRIVILEGES | TOKEN_QUERY, token.put())) return false;
   TOKEN_PRIVILEGES privileges = {};
   if (!::LookupPrivilegeValueW(nullptr, SE_SHUTDOWN_NAME, &privileges.Privileges[0].Luid)) {
-    kd::kAgentLog(L"LookupPrivilegeValue failed");
+    log(L"LookupPrivilegeValue failed");
     return false;
   }
   privileges.PrivilegeCount = 1;
@@ -25,22 +25,22 @@ bool EnableShutdownPrivilege() {
   ::AdjustTokenPrivileges(token.get(), FALSE, &privileges, 0, nullptr, nullptr);
   // AdjustTokenPrivileges succeeds also when it could not enable it.
   if (::GetLastError() != ERROR_SUCCESS) {
-    kd::kAgentLog(L"AdjustTokenPrivileges failed");
+    log(L"AdjustTokenPrivileges failed");
     return false;
   }
   return true;
 }
 
-void EndSession(UINT how) {
+void EndSession(UINT how, const kd::DebugLog& log) {
   // Without the privilege the request is refused and says so itself.
-  EnableShutdownPrivilege();
-  if (!::ExitWindowsEx(how | EWX_FORCE, kShutdownReason)) kd::kAgentLog(L"ExitWindowsEx failed");
+  EnableShutdownPrivilege(log);
+  if (!::ExitWindowsEx(how | EWX_FORCE, kShutdownReason)) log(L"ExitWindowsEx failed");
 }
 
 }  // namespace
 
-void ForcedRestart() { EndSession(EWX_REBOOT); }
+void ForcedRestart(const kd::DebugLog& log) { EndSession(EWX_REBOOT, log); }
 
-void ForcedShutdown() { EndSession(EWX_SHUTDOWN); }
+void ForcedShutdown(const kd::DebugLog& log) { EndSession(EWX_SHUTDOWN, log); }
 
 }  // namespace agent

@@ -3,15 +3,18 @@
 #include <powrprof.h>
 #include <windowsx.h>
 
+#include "command_protocol.h"
 #include "config_file.h"
 #include "debug_log.h"
-#include "fatal_error.h"
 #include "label_texts.h"
 #include "language_choice.h"
-#include "mode_table.h"
 #include "object_names.h"
+#include "page_view.h"
+#include "power_options.h"
 #include "resource.h"
+#include "row_visibility.h"
 #include "skin_layout.h"
+#include "windows_version.h"
 
 namespace {
 
@@ -116,8 +119,16 @@ INT_PTR CQuillonDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_INITDIALOG:
       return OnInitDialog();
     case WM_COMMAND:
-      OnCommand(LOWORD(wParam));
+      OnCommand(wParam);
       return TRUE;
+    case WM_TIMER:
+      if (wParam == kPreviewTimer) OnPreviewTimer();
+      return TRUE;
+    case WM_POWERBROADCAST:
+      if (wParam == PBT_APMRESUMECRITICAL || wParam == PBT_APMRESUMESUSPEND || wParam == PBT_APMRESUMEAUTOMATIC) {
+        OnResume();
+      }
+      return FALSE;  // and the default processing
     case WM_PAINT:
       OnPaint();
       return TRUE;
@@ -136,9 +147,12 @@ INT_PTR CQuillonDlg::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_KEYDOWN:
       return TRUE;
+    case WM_SHOWWINDOW:
+      OnShowWindow(static_cast<BOOL>(wParam));
+      m_shadow.OnParentMessage(message, wParam, lParam);
+      return FALSE;
     case WM_MOVE:
     case WM_SIZE:
-    case WM_SHOWWINDOW:
     case WM_EXITSIZEMOVE:
     case WM_DESTROY:
       m_shadow.OnParentMessage(message, wParam, lParam);
@@ -154,15 +168,29 @@ BOOL CQuillonDlg::OnInitDialog() {
 
   m_configPath = kd::config::ResolveConfigPath(kd::config::PrimaryConfigPath(), kd::config::ProgramDirectory());
   LoadLanguageModule();
+  m_windows7 = kd::IsWindows7();
+  m_starter = quillon::IsStarterEdition();
+  if (m_windows7) m_brightness = std::make_unique<CBrightnessControl>();
 
   m_overClock = std::make_unique<COverClock>(m_window, kOverClockMessage);
-  m_overclockListAvailable =
-      m_overClock->GetOCType() == 0 && (m_overClock->GetOCStepCount() != 0 || m_overClock->GetAutoStepCount() != 0);
-  m_downclockListAvailable = m_overClock->GetDCStepCount() != 0 || m_overClock->GetAutoStepCount() != 0;
+  ReadStepCapabilities();
 
+  SYSTEM_POWER_STATUS power = {};
+  const bool onMains = ::GetSystemPowerStatus(&power) && power.ACLineStatus == 1;
   LayOutSkin();
+  SetStartPictures(onMains);
   ::SetWindowTextW(m_window, kd::names::kSettingsWindowTitle);
-  ReadActiveScheme();
+
+  RefreshBatteryLine();
+  m_modes.Start(ModeOfActiveScheme());
+  m_controls.PressMode(m_modes.displayed());
+  m_showingAc = onMains;
+  m_controls.PressPage(m_showingAc);
+
+  quillon::FillRowLists(m_controls, resourceModule());
+  FillStepControls();
+  ApplyRowVisibility(m_modes.displayed());
+  LoadPage();
 
   m_shadow.Create(m_window);
   m_shadow.SetSize(kShadowSize);
@@ -170,8 +198,19 @@ BOOL CQuillonDlg::OnInitDialog() {
   m_shadow.SetDarkness(kShadowDarkness);
   m_shadow.SetPosition(kShadowOffset, kShadowOffset);
   m_shadow.SetColor(kShadowColour);
+  HideTemplateRows();
   ApplyLayeredStyle();
   return TRUE;
+}
+
+void CQuillonDlg::ReadStepCapabilities() {
+  m_caps.ocType = m_overClock->GetOCType();
+  m_caps.dcType = m_overClock->GetDCType();
+  m_caps.ocStepCount = m_overClock->GetOCStepCount();
+  m_caps.dcStepCount = m_overClock->GetDCStepCount();
+  m_caps.autoStepCount = m_overClock->GetAutoStepCount();
+  m_overclockListAvailable = quillon::OverclockListAvailable(m_caps);
+  m_downclockListAvailable = quillon::DownclockListAvailable(m_caps);
 }
 
 void CQuillonDlg::LoadLanguageModule() {
@@ -197,15 +236,18 @@ void CQuillonDlg::LayOutSkin() {
     if (shape && ::SetWindowRgn(m_window, shape.get(), TRUE)) shape.release();
   }
   quillon::PlaceControls(m_window);
+  m_controls.Attach(m_window, m_language);
   quillon::LoadLabelTexts(m_window, resourceModule());
+  m_controls.FitButtonLabels();
 }
 
-void CQuillonDlg::ReadActiveScheme() {
-  GUID* active = nullptr;
-  if (::PowerGetActiveScheme(nullptr, &active) != ERROR_SUCCESS || active == nullptr) return;
-  const int mode = kd::modes::ModeFromScheme(*active);
-  m_displayedMode = kd::modes::IsSuiteMode(mode) ? mode : kd::modes::kModeEntertainment;
-  if (::LocalFree(active) != nullptr) kd::FatalError(L"OnInitDialog:LocalFree(pCurrentScheme)");
+void CQuillonDlg::HideTemplateRows() {
+  // The template's fixed device rows and progress bar belong to an older
+  // face of the dialog.
+  for (int id = IDC_DEVICE_ROW_FIRST; id <= IDC_DEVICE_ROW_LAST; ++id) {
+    ::ShowWindow(::GetDlgItem(m_window, id), SW_HIDE);
+  }
+  ::ShowWindow(::GetDlgItem(m_window, IDC_PROGRESS), SW_HIDE);
 }
 
 void CQuillonDlg::ApplyLayeredStyle() {
@@ -213,8 +255,9 @@ void CQuillonDlg::ApplyLayeredStyle() {
   ::SetLayeredWindowAttributes(m_window, quillon::kShapeKey, kWindowAlpha, LWA_COLORKEY | LWA_ALPHA);
 }
 
-void CQuillonDlg::OnCommand(WORD id) {
-  switch (id) {
+void CQuillonDlg::OnCommand(WPARAM wParam) {
+  const kd::protocol::Command command = kd::protocol::DecodeCommandParam(wParam);
+  switch (command.id) {
     case IDOK:
       OnOK();
       break;
@@ -225,9 +268,42 @@ void CQuillonDlg::OnCommand(WORD id) {
     case IDC_MINIMIZE:
       ::ShowWindow(m_window, SW_MINIMIZE);
       break;
+    case IDC_SAVE:
+      SaveSettings();
+      break;
+    case IDC_MODE1:
+    case IDC_MODE2:
+    case IDC_MODE3:
+    case IDC_MODE4:
+      OnModeButton(command.id - IDC_MODE1 + 1);
+      break;
+    case IDC_PAGE_BATTERY:
+    case IDC_PAGE_MAINS:
+      OnPageButton(command.id == IDC_PAGE_MAINS);
+      break;
+    case IDC_ZENTHRA:
+      OnZenthraSwitch();
+      break;
+    case IDC_OSTREL:
+      OnOstrelSwitch();
+      break;
+    case IDC_ENABLE_ALL:
+    case IDC_DISABLE_ALL:
+      TickAllDevices(command.id == IDC_ENABLE_ALL);
+      break;
+    case IDC_ADVANCED:
+      quillon::LaunchPowerOptions();
+      break;
+    case kd::protocol::kCmdSettingsNotice:
+      OnAgentCommand(command.code);
+      break;
     default:
       break;
   }
+}
+
+void CQuillonDlg::OnShowWindow(BOOL shown) {
+  if (shown && !m_deviceListFilled) FillDevices();
 }
 
 void CQuillonDlg::OnOK() {
@@ -237,17 +313,20 @@ void CQuillonDlg::OnOK() {
 
 void CQuillonDlg::OnCancel() { EndModal(IDCANCEL); }
 
-void CQuillonDlg::SaveSettings() {}
-
 void CQuillonDlg::OnPaint() {
   kd::PaintDc dc(m_window);
-  m_skin.Paint(dc.get(), dc.area());
+  PaintWindow(dc.get(), dc.area());
 }
 
 void CQuillonDlg::OnPrintClient(HDC dc) {
   RECT client;
   ::GetClientRect(m_window, &client);
-  m_skin.Paint(dc, client);
+  PaintWindow(dc, client);
+}
+
+void CQuillonDlg::PaintWindow(HDC dc, const RECT& area) {
+  m_skin.Paint(dc, area);
+  m_controls.PaintOverlay(dc, m_batteryPercent);
 }
 
 INT_PTR CQuillonDlg::OnCtlColor(HDC dc) {

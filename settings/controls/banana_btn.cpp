@@ -160,8 +160,10 @@ void BananaBtn::DrawText(HDC dc, const RECT& rect) {
   std::wstring text(static_cast<size_t>(::GetWindowTextLengthW(hwnd())) + 1, L'\0');
   text.resize(static_cast<size_t>(::GetWindowTextW(hwnd(), text.data(), static_cast<int>(text.size()))));
   if (text.empty()) return;
-  // Korean faces clip the last syllable unless one more character is drawn;
-  // c_str() ends in the terminator that this reaches.
+  // Korean faces clip the last syllable unless the text gets one more
+  // character of room; c_str() ends in the terminator that this measures.
+  // Only the text itself is drawn: the terminator has a glyph of its own in
+  // some faces (an empty box).
   const int length = static_cast<int>(text.size()) + (m_korean ? 1 : 0);
 
   quillon::SavedDcState state(dc);
@@ -179,5 +181,5 @@ void BananaBtn::DrawText(HDC dc, const RECT& rect) {
   place.top = area.top + (area.bottom - area.top - height) / 2;
   place.right = place.left + width;
   place.bottom = place.top + height;
-  ::DrawTextW(dc, text.c_str(), length, &place, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
+  ::DrawTextW(dc, text.c_str(), static_cast<int>(text.size()), &place, DT_SINGLELINE | DT_NOPREFIX | DT_NOCLIP);
 }

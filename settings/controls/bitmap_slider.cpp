@@ -1,6 +1,7 @@
 #include "bitmap_slider.h"
 
 #include <windowsx.h>
+#include <commctrl.h>
 
 #include <cstdlib>
 #include <cwchar>
@@ -109,6 +110,18 @@ LRESULT CBitmapSlider::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
     case WM_GETDLGCODE:
       // Tab still moves the focus on; every other key is ours.
       return (::GetKeyState(VK_TAB) & 0x8000) ? Default(message, wParam, lParam) : DLGC_WANTALLKEYS;
+    case TBM_GETPOS:
+      return m_position;
+    case TBM_GETRANGEMIN:
+      return m_minimum;
+    case TBM_GETRANGEMAX:
+      return m_maximum;
+    case TBM_GETTHUMBRECT:
+      if (lParam) *reinterpret_cast<RECT*>(lParam) = ThumbRect();
+      return 0;
+    case TBM_GETCHANNELRECT:
+      if (lParam) *reinterpret_cast<RECT*>(lParam) = ChannelRect();
+      return 0;
     case WM_NCHITTEST:
       // The window under us may be a static, which lets clicks through.
       return HTCLIENT;
@@ -187,18 +200,31 @@ bool CBitmapSlider::OnKeyDown(WPARAM key) {
   return true;
 }
 
+RECT CBitmapSlider::ThumbRect() const {
+  RECT client = {};
+  ::GetClientRect(hwnd(), &client);
+  const int centre = quillon::PixelOfValue(Axis(), m_position);
+  const SIZE thumb = m_thumb.size();
+  const int left = m_vertical ? (client.right - thumb.cx) / 2 : centre - thumb.cx / 2;
+  const int top = m_vertical ? centre - thumb.cy / 2 : (client.bottom - thumb.cy) / 2;
+  return {left, top, left + thumb.cx, top + thumb.cy};
+}
+
+RECT CBitmapSlider::ChannelRect() const {
+  RECT client = {};
+  ::GetClientRect(hwnd(), &client);
+  if (m_vertical) return {0, m_margins.top, client.right, client.bottom - m_margins.bottom};
+  return {m_margins.left, 0, client.right - m_margins.right, client.bottom};
+}
+
 void CBitmapSlider::Paint(HDC target) {
   RECT client;
   ::GetClientRect(hwnd(), &client);
   CMemDC memory(target, &client, true);
   m_channel.Draw(memory, 0, 0);
   const int centre = quillon::PixelOfValue(Axis(), m_position);
-  const SIZE thumb = m_thumb.size();
-  if (m_vertical) {
-    m_thumb.Draw(memory, (client.right - thumb.cx) / 2, centre - thumb.cy / 2);
-  } else {
-    m_thumb.Draw(memory, centre - thumb.cx / 2, (client.bottom - thumb.cy) / 2);
-  }
+  const RECT thumb = ThumbRect();
+  m_thumb.Draw(memory, thumb.left, thumb.top);
   if (m_text != TextDisplay::None) DrawValueText(memory, centre);
   if (m_drawFocus && m_focused && m_enabled) ::DrawFocusRect(memory, &client);
 }

@@ -2,6 +2,9 @@
 // magenta masks. It posts the parent kSliderMovingMessage while the thumb is
 // dragged and the position changes, and kSliderMovedMessage when a drag ends
 // and after each key that moves it; wParam = control id, lParam = position.
+// Like a trackbar it answers TBM_GETPOS, TBM_GETRANGEMIN, TBM_GETRANGEMAX,
+// TBM_GETTHUMBRECT and TBM_GETCHANNELRECT, so that accessibility tools can
+// read the value it shows and find its thumb.
 #pragma once
 
 #include <windows.h>
@@ -45,6 +48,9 @@ class CBitmapSlider : public quillon::SubclassedControl {
   void EndDrag();
   bool OnKeyDown(WPARAM key);
   void Paint(HDC target);
+  // Where the thumb is drawn, and the band its centre travels along.
+  RECT ThumbRect() const;
+  RECT ChannelRect() const;
   void DrawValueText(HDC dc, int centre);
   quillon::SliderAxis Axis() const;
   int AlongAxis(LPARAM lParam) const;

@@ -127,6 +127,7 @@ TEST_F(QuillonProcess, ClosesByOkCancelAndTheCloseButtonOnly) {
       ASSERT_TRUE(Start(&m_quillon));
       m_window = testsupport::WaitForWindow(kClass, kTitle, kBound);
       ASSERT_NE(m_window, nullptr);
+      ASSERT_TRUE(WaitFor(IsShown, m_window));
     }
     PostMessageW(m_window, WM_COMMAND, button, 0);
     DWORD code = 1;

@@ -54,6 +54,39 @@ bool ChildProcess::IsRunning() const {
   return m_info.hProcess && ::WaitForSingleObject(m_info.hProcess, 0) == WAIT_TIMEOUT;
 }
 
+CapturedRun RunCaptured(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs) {
+  CapturedRun run;
+  SECURITY_ATTRIBUTES inherit = {sizeof(inherit), nullptr, TRUE};
+  HANDLE read = nullptr;
+  HANDLE write = nullptr;
+  if (!::CreatePipe(&read, &write, &inherit, 0)) return run;
+  ::SetHandleInformation(read, HANDLE_FLAG_INHERIT, 0);
+  std::wstring commandLine = L"\"" + program + L"\" " + arguments;
+  STARTUPINFOW si = {};
+  si.cb = sizeof(si);
+  si.dwFlags = STARTF_USESTDHANDLES;
+  si.hStdOutput = write;
+  si.hStdError = write;
+  PROCESS_INFORMATION pi = {};
+  const BOOL started =
+      ::CreateProcessW(nullptr, commandLine.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &si, &pi);
+  // Only the child holds the writing end now: the pipe ends with it.
+  ::CloseHandle(write);
+  if (!started) {
+    std::fprintf(stderr, "CreateProcessW(%ls) failed with error %lu\n", program.c_str(), ::GetLastError());
+    ::CloseHandle(read);
+    return run;
+  }
+  char buffer[4096];
+  DWORD got = 0;
+  while (::ReadFile(read, buffer, sizeof(buffer), &got, nullptr) && got > 0) run.output.append(buffer, got);
+  if (::WaitForSingleObject(pi.hProcess, timeoutMs) == WAIT_OBJECT_0) ::GetExitCodeProcess(pi.hProcess, &run.exitCode);
+  ::CloseHandle(read);
+  ::CloseHandle(pi.hProcess);
+  ::CloseHandle(pi.hThread);
+  return run;
+}
+
 HWND WaitForWindow(const wchar_t* className, const wchar_t* title, DWORD timeoutMs) {
   const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
   for (;;) {

@@ -34,6 +34,14 @@ class ChildProcess {
   PROCESS_INFORMATION m_info = {};
 };
 
+// A program of the build run to its end with its standard output and error
+// gathered (a pipe, read while it runs so that it never blocks on it).
+struct CapturedRun {
+  DWORD exitCode = 0xDEAD;  // when it could not start or did not end
+  std::string output;
+};
+CapturedRun RunCaptured(const std::wstring& program, const std::wstring& arguments, DWORD timeoutMs);
+
 // Waits for a top-level window of the class and title to appear.
 HWND WaitForWindow(const wchar_t* className, const wchar_t* title, DWORD timeoutMs);
 // Waits for it to disappear.

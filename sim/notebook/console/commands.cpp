@@ -25,6 +25,13 @@ const std::vector<Command>& Commands() {
        &RunDialog},
       {L"screenshot", L"screenshot <title> <file.png>",
        L"photograph a shown window (its shape, transparency and shadow) into a PNG", &RunScreenshot},
+      {L"ui", L"ui \"<title>\" [--entries]",
+       L"list a window's controls (id, class, kind, shown, enabled, text, selection, ticks, position, state)",
+       &RunUi},
+      {L"ui", L"ui \"<title>\" read|click <id>", L"read one control, or click it with the mouse", &RunUi},
+      {L"ui", L"ui \"<title>\" choose|tick|untick <id> <entry|#n>",
+       L"choose a list's entry, tick or untick a check list's entry, as the mouse does", &RunUi},
+      {L"ui", L"ui \"<title>\" slide <id> <value>", L"drag a slider's thumb to the value", &RunUi},
   };
   return commands;
 }

@@ -32,5 +32,6 @@ int RunRestart(const Arguments& arguments);
 int RunShutdown(const Arguments& arguments);
 int RunDialog(const Arguments& arguments);
 int RunScreenshot(const Arguments& arguments);
+int RunUi(const Arguments& arguments);
 
 }  // namespace notebook

@@ -1,6 +1,9 @@
 // CBitmapSlider: keys, dragging and the two messages it posts its parent.
 #include <gtest/gtest.h>
 
+#include <windows.h>
+#include <commctrl.h>
+
 #include <vector>
 
 #include "controls_dialog.h"
@@ -95,6 +98,26 @@ TEST(CBitmapSlider, ClickBesideTheThumbJumpsThere) {
   ASSERT_EQ(moving.size(), 1u);
   EXPECT_EQ(moving[0].lParam, 49);
   ASSERT_EQ(SliderNotes(dialog, kSliderMovedMessage).size(), 1u);
+}
+
+// What a trackbar answers, for tools that read the slider from outside.
+TEST(CBitmapSlider, AnswersTheTrackbarQueries) {
+  ControlsDialog dialog;
+  HWND slider = dialog.maxState.hwnd();
+  dialog.maxState.SetRange(10, 60);
+  dialog.maxState.SetPos(35);
+  EXPECT_EQ(::SendMessageW(slider, TBM_GETPOS, 0, 0), 35);
+  EXPECT_EQ(::SendMessageW(slider, TBM_GETRANGEMIN, 0, 0), 10);
+  EXPECT_EQ(::SendMessageW(slider, TBM_GETRANGEMAX, 0, 0), 60);
+  // The thumb (16 x 16) is centred on the pixel of the position, 8 + 25 / 50 * 215.
+  RECT thumb = {};
+  ::SendMessageW(slider, TBM_GETTHUMBRECT, 0, reinterpret_cast<LPARAM>(&thumb));
+  EXPECT_EQ((thumb.left + thumb.right) / 2, 115);
+  EXPECT_EQ(thumb.right - thumb.left, 16);
+  RECT channel = {};
+  ::SendMessageW(slider, TBM_GETCHANNELRECT, 0, reinterpret_cast<LPARAM>(&channel));
+  EXPECT_EQ(channel.left, 0);
+  EXPECT_EQ(channel.right, 231);
 }
 
 TEST(SliderGeometry, ValuesAndPixelsMeetAndEmptyRangesStayFinite) {
