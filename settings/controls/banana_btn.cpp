@@ -99,6 +99,8 @@ void BananaBtn::OnMouse(MouseEvent event, LPARAM lParam) {
 }
 
 LRESULT BananaBtn::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT painted = 0;
+  if (HandlePaintMessage(message, wParam, &painted)) return painted;
   switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:  // a quick second click is a click too
@@ -117,16 +119,6 @@ LRESULT BananaBtn::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       // Our own release names no window; another window taking the mouse does.
       if (lParam != 0 && reinterpret_cast<HWND>(lParam) != hwnd()) OnMouse(MouseEvent::CaptureLost, 0);
       return 0;
-    case WM_PAINT: {
-      quillon::PaintDc paint(hwnd());
-      Paint(paint.get());
-      return 0;
-    }
-    case WM_PRINTCLIENT:
-      Paint(reinterpret_cast<HDC>(wParam));
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
     case WM_SETFOCUS:
     case WM_KILLFOCUS:
     case WM_ENABLE:

@@ -47,7 +47,7 @@ class BananaBtn : public quillon::SubclassedControl {
 
  private:
   void OnMouse(quillon::MouseEvent event, LPARAM lParam);
-  void Paint(HDC target);
+  void Paint(HDC target) override;
   void RebuildFont();
   bool Inside(LPARAM lParam) const;
 

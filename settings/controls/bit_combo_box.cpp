@@ -78,17 +78,9 @@ void CBitComboBox::SetLeftInset(int inset) {
 }
 
 LRESULT CBitComboBox::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT painted = 0;
+  if (HandlePaintMessage(message, wParam, &painted)) return painted;
   switch (message) {
-    case WM_PAINT: {
-      quillon::PaintDc paint(hwnd());
-      Paint(paint.get());
-      return 0;
-    }
-    case WM_PRINTCLIENT:
-      Paint(reinterpret_cast<HDC>(wParam));
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
     case WM_CTLCOLORLISTBOX:
       // Where the list reports to its combo, this is the first sight of it.
       if (!m_list.hwnd()) m_list.AttachWindow(reinterpret_cast<HWND>(lParam));

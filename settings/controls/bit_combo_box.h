@@ -34,7 +34,7 @@ class CBitComboBox : public quillon::SubclassedControl {
   void OnAttached() override;
 
  private:
-  void Paint(HDC target);
+  void Paint(HDC target) override;
   void DrawListItem(const DRAWITEMSTRUCT& item);
   // On the list window's own context, over the items.
   void DrawListFrame(HDC dc, int item);

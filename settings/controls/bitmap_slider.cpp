@@ -86,6 +86,8 @@ void CBitmapSlider::Notify(UINT message) const {
 }
 
 LRESULT CBitmapSlider::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT painted = 0;
+  if (HandlePaintMessage(message, wParam, &painted)) return painted;
   switch (message) {
     case WM_LBUTTONDOWN:
     case WM_LBUTTONDBLCLK:
@@ -137,16 +139,6 @@ LRESULT CBitmapSlider::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam)
       m_enabled = wParam != FALSE;
       RepaintNow();
       return 0;
-    case WM_PAINT: {
-      quillon::PaintDc paint(hwnd());
-      Paint(paint.get());
-      return 0;
-    }
-    case WM_PRINTCLIENT:
-      Paint(reinterpret_cast<HDC>(wParam));
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
     default:
       return Default(message, wParam, lParam);
   }

@@ -47,7 +47,7 @@ class CBitmapSlider : public quillon::SubclassedControl {
   void OnMouseMove(LPARAM lParam);
   void EndDrag();
   bool OnKeyDown(WPARAM key);
-  void Paint(HDC target);
+  void Paint(HDC target) override;
   // Where the thumb is drawn, and the band its centre travels along.
   RECT ThumbRect() const;
   RECT ChannelRect() const;

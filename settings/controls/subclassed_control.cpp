@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "gdi_objects.h"
+
 namespace quillon {
 namespace {
 
@@ -127,6 +129,29 @@ LRESULT CALLBACK SubclassedControl::ParentProc(HWND hwnd, UINT message, WPARAM w
   LRESULT result = 0;
   if (self->m_hwnd && self->HandleParentMessage(message, wParam, lParam, &result)) return result;
   return ::DefSubclassProc(hwnd, message, wParam, lParam);
+}
+
+void SubclassedControl::Paint(HDC) {}
+
+bool SubclassedControl::HandlePaintMessage(UINT message, WPARAM wParam, LRESULT* result) {
+  switch (message) {
+    case WM_PAINT: {
+      PaintDc paint(m_hwnd);
+      Paint(paint.get());
+      break;
+    }
+    case WM_PRINTCLIENT:
+      Paint(reinterpret_cast<HDC>(wParam));
+      break;
+    case WM_ERASEBKGND:
+      // Paint covers every pixel.
+      *result = 1;
+      return true;
+    default:
+      return false;
+  }
+  *result = 0;
+  return true;
 }
 
 }  // namespace quillon

@@ -30,6 +30,12 @@ class SubclassedControl {
   virtual bool HandleParentMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result);
   // Called once the window is ours.
   virtual void OnAttached() {}
+  // Paints the whole control on target, for a control that draws all of
+  // itself and routes its paint messages through HandlePaintMessage.
+  virtual void Paint(HDC target);
+  // WM_PAINT, WM_PRINTCLIENT and WM_ERASEBKGND of such a control; true when
+  // the message was one of them.
+  bool HandlePaintMessage(UINT message, WPARAM wParam, LRESULT* result);
 
   LRESULT Default(UINT message, WPARAM wParam, LPARAM lParam);
   void WatchParent();

@@ -66,17 +66,9 @@ void CXColorStatic::Redraw() {
 }
 
 LRESULT CXColorStatic::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  LRESULT painted = 0;
+  if (HandlePaintMessage(message, wParam, &painted)) return painted;
   switch (message) {
-    case WM_PAINT: {
-      quillon::PaintDc paint(hwnd());
-      Paint(paint.get());
-      return 0;
-    }
-    case WM_PRINTCLIENT:
-      Paint(reinterpret_cast<HDC>(wParam));
-      return 0;
-    case WM_ERASEBKGND:
-      return 1;
     case WM_SETTEXT: {
       // Stored without the static's own painting, then drawn our way.
       const LRESULT result = ::DefWindowProcW(hwnd(), message, wParam, lParam);

@@ -22,7 +22,7 @@ class CXColorStatic : public quillon::SubclassedControl {
   void OnAttached() override;
 
  private:
-  void Paint(HDC target);
+  void Paint(HDC target) override;
   void CopyFont(HFONT source);
   bool Transparent() const;
   void Redraw();
