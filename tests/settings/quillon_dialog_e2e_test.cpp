@@ -523,12 +523,16 @@ TEST_F(QuillonDialogTest, FollowsTheAgentAndSchemesPickedElsewhere) {
                         {"Quiet Office picked in the battery meter", L"", 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const Mark mark = sim::journal::CurrentMark();
     if (c.notebook.empty()) {
       ASSERT_TRUE(Activate(c.mode));
     } else {
       testsupport::ChildProcess notebook;
       ASSERT_TRUE(notebook.Start(testsupport::BuildDirectory() + L"\\sim\\notebook\\notebook.exe", c.notebook));
       ASSERT_TRUE(notebook.WaitExit(kGenerous, nullptr));
+      // The agent applies the mode two seconds later; a scheme picked before
+      // that would be overtaken by it.
+      ASSERT_TRUE(WaitForActivation(mark, c.mode));
     }
     ASSERT_TRUE(Eventually([&] { return PressedMode() == c.mode; }));
     ASSERT_TRUE(AgentIdle());
