@@ -544,4 +544,27 @@ TEST_F(QuillonDialogTest, FollowsTheAgentAndSchemesPickedElsewhere) {
   }
 }
 
+// Mains unplugged and plugged in again: the battery line and the page of
+// the power source follow.
+TEST_F(QuillonDialogTest, TheBatteryLineAndPageFollowThePowerSource) {
+  StartWithMode(kd::modes::kModeEntertainment);
+  struct Case {
+    const wchar_t* command;
+    int page;
+    const char* line;  // part of the battery line
+  };
+  const Case cases[] = {{L"mains unplug", IDC_PAGE_BATTERY, "remaining"}, {L"mains plug", IDC_PAGE_MAINS, "100%"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.line));
+    testsupport::ChildProcess notebook;
+    ASSERT_TRUE(notebook.Start(testsupport::BuildDirectory() + L"\\sim\\notebook\\notebook.exe", c.command));
+    ASSERT_TRUE(notebook.WaitExit(kGenerous, nullptr));
+    ASSERT_TRUE(Eventually([&] { return (SendMessageW(Item(c.page), BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; }));
+    ASSERT_TRUE(AgentIdle());
+    const std::string line = Ui(L"read " + std::to_wstring(IDC_BATTERY_LINE));
+    EXPECT_NE(line.find(c.line), std::string::npos) << line;
+    EXPECT_NE(Ui(L"read " + std::to_wstring(c.page)).find("pushed=1"), std::string::npos);
+  }
+}
+
 }  // namespace
