@@ -130,6 +130,15 @@ TEST_F(RunningAgentTest, UiSignalsTheRunningAgent) {
   ASSERT_TRUE(ui.WaitExit(kGenerous, &code));
   EXPECT_EQ(code, 0u);
   EXPECT_TRUE(m_agent.IsRunning());
+
+  // The running agent opened the settings program beside it; the user
+  // cancels it, so that it outlives nothing of this test.
+  HWND settings = testsupport::WaitForWindow(kd::names::kSettingsWindowClass, kd::names::kSettingsWindowTitle,
+                                             kGenerous);
+  ASSERT_NE(settings, nullptr);
+  PostMessageW(settings, WM_COMMAND, IDCANCEL, 0);
+  EXPECT_TRUE(testsupport::WaitForNoWindow(kd::names::kSettingsWindowClass, kd::names::kSettingsWindowTitle,
+                                           kGenerous));
 }
 
 TEST_F(RunningAgentTest, ClosingTheWindowRunsTheShutdown) {

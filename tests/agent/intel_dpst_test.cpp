@@ -17,7 +17,14 @@ TEST_F(IntelDpstTest, EveryNotificationRunsTheSwitchEvenWithTheSameValue) {
   ASSERT_TRUE(sim::WritePowerSource({false, true, 60}));
   agent::CPowerSettingIntelDPST dpst;
   const sim::journal::Mark mark = sim::journal::CurrentMark();
-  for (DWORD value : {1u, 1u, 0u}) EXPECT_EQ(dpst.OnPowerSettingChanged(value), 1) << value;
+  // Each notification's switch program has run before the next arrives, as
+  // notifications come seconds apart; two switch programs running at once
+  // may finish in either order.
+  size_t runs = 0;
+  for (DWORD value : {1u, 1u, 0u}) {
+    EXPECT_EQ(dpst.OnPowerSettingChanged(value), 1) << value;
+    ASSERT_EQ(featuretest::WaitForEntries(mark, IsDpstSwitch, ++runs).size(), runs) << value;
+  }
 
   const auto switched = featuretest::WaitForEntries(mark, IsDpstSwitch, 3);
   ASSERT_EQ(switched.size(), 3u);

@@ -7,6 +7,7 @@
 #include <msi.h>
 #include <powrprof.h>
 #include <shlobj.h>
+#include <tlhelp32.h>
 
 #include <string>
 
@@ -69,6 +70,23 @@ std::wstring CustomSettingsKey() {
          kd::GuidToBareString(kd::power::kSubgroupCustom);
 }
 
+// Processes whose program lies in the folder.
+int ProcessesRunningFrom(const std::wstring& folder) {
+  kd::UniqueHandle snapshot(CreateToolhelp32Snapshot(TH32CS_SNAPPROCESS, 0));
+  if (!snapshot) return -1;
+  PROCESSENTRY32W entry = {};
+  entry.dwSize = sizeof(entry);
+  int count = 0;
+  for (BOOL more = Process32FirstW(snapshot.get(), &entry); more; more = Process32NextW(snapshot.get(), &entry)) {
+    kd::UniqueHandle process(OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, entry.th32ProcessID));
+    wchar_t image[MAX_PATH];
+    DWORD size = MAX_PATH;
+    if (!process || !QueryFullProcessImageNameW(process.get(), 0, image, &size)) continue;
+    if (_wcsnicmp(image, folder.c_str(), folder.size()) == 0 && image[folder.size()] == L'\\') ++count;
+  }
+  return count;
+}
+
 // An agent the uninstall failed to end would outlive the test (and hold
 // its output open): it is ended here whatever the test saw.
 class PackageTest : public ::testing::Test {
@@ -99,7 +117,7 @@ TEST_F(PackageTest, InstallsStartsTheAgentAtLogonAndUninstallsWithoutATrace) {
 
   ASSERT_EQ(Msiexec(L"/i \"" + Package() + L"\""), 0u);
   const std::wstring folder = InstallFolder();
-  for (const wchar_t* file : {L"Cellwarden.exe", L"Vantor.dll", L"Fennick.exe", L"Lang\\V0409.dll",
+  for (const wchar_t* file : {L"Cellwarden.exe", L"Quillon.exe", L"Vantor.dll", L"Fennick.exe", L"Lang\\V0409.dll", L"Lang\\V0411.dll",
                               L"Wallpaper\\Long_battery_life_wallpaper_1440x900.jpg",
                               L"Q5N.Zenthra.Gadget\\gadget.xml", L"Q5N.Quovi.Gadget\\Orbelle.dll"}) {
     EXPECT_TRUE(Exists(folder + L"\\" + file)) << std::string(file, file + wcslen(file));
@@ -124,7 +142,12 @@ TEST_F(PackageTest, InstallsStartsTheAgentAtLogonAndUninstallsWithoutATrace) {
   const std::wstring menu = L"Software\\Microsoft\\Windows\\CurrentVersion\\Applets\\SysTray\\BattMeter\\ContextMenu\\1";
   EXPECT_TRUE(KeyExists(HKEY_LOCAL_MACHINE, menu));
 
-  // Uninstalled while the agent runs.
+  // Uninstalled while the agent runs, once the logon's work is done (the
+  // service's copy of the agent has handed over to the user's, and what
+  // the agent started has ended), as a person's uninstall would find it.
+  const ULONGLONG settled = GetTickCount64() + kGenerous;
+  while (ProcessesRunningFrom(folder) != 1 && GetTickCount64() < settled) Sleep(200);
+  ASSERT_EQ(ProcessesRunningFrom(folder), 1);
   ASSERT_EQ(Msiexec(L"/x \"" + Package() + L"\""), 0u);
   EXPECT_TRUE(testsupport::WaitForNoWindow(kd::names::kAgentWindowClass, kd::names::kAgentWindowTitle, kGenerous));
   EXPECT_FALSE(Exists(folder));

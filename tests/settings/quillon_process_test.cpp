@@ -30,6 +30,8 @@ int WindowsTitled() {
   return count;
 }
 
+bool IsShown(HWND window) { return IsWindowVisible(window) != FALSE; }
+
 bool WaitFor(bool (*condition)(HWND), HWND window) {
   for (DWORD waited = 0; waited < kBound; waited += 50) {
     if (condition(window)) return true;
@@ -45,9 +47,9 @@ class QuillonProcess : public ::testing::Test {
     ASSERT_TRUE(Start(&m_quillon));
     m_window = testsupport::WaitForWindow(kClass, kTitle, kBound);
     ASSERT_NE(m_window, nullptr);
-    // The title is there from the layout on; the window shows once its
-    // initialisation is over.
-    ASSERT_TRUE(WaitFor([](HWND w) { return IsWindowVisible(w) != FALSE; }, m_window));
+    // The title is set while the dialog is still being initialised; it is
+    // shown when that is done.
+    ASSERT_TRUE(WaitFor(IsShown, m_window));
   }
   void TearDown() override { sim::ResetMachine(sim::kDefaultProfile); }
 
@@ -60,7 +62,6 @@ class QuillonProcess : public ::testing::Test {
 };
 
 TEST_F(QuillonProcess, ShowsItsShapedTranslucentWindow) {
-  EXPECT_TRUE(IsWindowVisible(m_window));
   COLORREF key = 0;
   BYTE alpha = 0;
   DWORD flags = 0;
@@ -85,7 +86,7 @@ TEST_F(QuillonProcess, ShowsItsShapedTranslucentWindow) {
   HWND shadow = FindWindowW(L"LorrelShadowWnd", nullptr);
   ASSERT_NE(shadow, nullptr);
   EXPECT_EQ(GetWindow(shadow, GW_OWNER), m_window);
-  EXPECT_TRUE(IsWindowVisible(shadow));
+  EXPECT_TRUE(WaitFor(IsShown, shadow));
   RECT s;
   GetWindowRect(shadow, &s);
   EXPECT_EQ(s.left, r.left - 6);
@@ -126,7 +127,7 @@ TEST_F(QuillonProcess, ClosesByOkCancelAndTheCloseButtonOnly) {
       ASSERT_TRUE(Start(&m_quillon));
       m_window = testsupport::WaitForWindow(kClass, kTitle, kBound);
       ASSERT_NE(m_window, nullptr);
-      ASSERT_TRUE(WaitFor([](HWND w) { return IsWindowVisible(w) != FALSE; }, m_window));
+      ASSERT_TRUE(WaitFor(IsShown, m_window));
     }
     PostMessageW(m_window, WM_COMMAND, button, 0);
     DWORD code = 1;
