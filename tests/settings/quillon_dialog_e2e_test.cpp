@@ -567,4 +567,21 @@ TEST_F(QuillonDialogTest, TheBatteryLineAndPageFollowThePowerSource) {
   }
 }
 
+// Windows 7 keeps the brightness in the monitor: a Save applies the
+// slider's level at once, whatever the page and the power source, and
+// writes no scheme value for it.
+TEST_F(QuillonDialogTest, SaveOnWindows7SetsTheMonitorsBrightnessAtOnce) {
+  StartWithMode(kd::modes::kModeEntertainment);
+  const DWORD before =
+      SchemeValue(2, false, kd::power::kSubgroupDisplay, kd::power::kSettingDisplayBrightness);
+  Click(IDC_PAGE_BATTERY);  // on mains power
+  const std::string slider = Ui(L"slide " + std::to_wstring(IDC_BRIGHTNESS) + L" 4");
+  EXPECT_NE(slider.find("pos=4 min=0 max=10"), std::string::npos) << slider;  // levels 0, 10, ... 100
+  const Mark mark = sim::journal::CurrentMark();
+  Click(IDC_SAVE);
+  ASSERT_TRUE(WaitForApplication(mark, 2));
+  EXPECT_EQ(sim::ReadMachineDword(L"Display", L"Brightness", 0), 40u);
+  EXPECT_EQ(SchemeValue(2, false, kd::power::kSubgroupDisplay, kd::power::kSettingDisplayBrightness), before);
+}
+
 }  // namespace
