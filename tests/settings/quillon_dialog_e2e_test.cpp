@@ -584,4 +584,29 @@ TEST_F(QuillonDialogTest, SaveOnWindows7SetsTheMonitorsBrightnessAtOnce) {
   EXPECT_EQ(SchemeValue(2, false, kd::power::kSubgroupDisplay, kd::power::kSettingDisplayBrightness), before);
 }
 
+// A Zenthra switch whose change takes effect at once (type 2): no box, the
+// step follows each click, the face and "TURBO" with it, and the machine
+// stays up.
+TEST_F(QuillonDialogTest, ZenthraAtOnceTypeSwitchesWithoutABox) {
+  StartWithMode(kd::modes::kModeEntertainment);  // the default notebook: OC type 2, two steps
+  ASSERT_TRUE(IsWindowVisible(Item(IDC_ZENTHRA)));
+  struct Case {
+    int step;  // firmware step index asked for: 3 the second overclock step, 1 normal
+    const char* face;
+    const wchar_t* turbo;
+  };
+  const Case cases[] = {{3, "text=\"Turbo\"", L"1"}, {1, "text=\"Off\"", L"0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    const Mark mark = sim::journal::CurrentMark();
+    Click(IDC_ZENTHRA);
+    ASSERT_TRUE(sim::journal::WaitFor(mark, [&](const Entry& e) { return agenttest::IsStepWrite(e, c.step); },
+                                      kGenerous));
+    EXPECT_EQ(FindWindowW(L"#32770", kBoxCaption), nullptr);
+    EXPECT_NE(Ui(L"read " + std::to_wstring(IDC_ZENTHRA)).find(c.face), std::string::npos);
+    EXPECT_EQ(Ini(L"Q5N", L"TURBO"), c.turbo);
+    for (const Entry& e : sim::journal::ReadSince(mark)) EXPECT_NE(e.event, L"shutdown-begin");
+  }
+}
+
 }  // namespace
