@@ -523,12 +523,16 @@ TEST_F(QuillonDialogTest, FollowsTheAgentAndSchemesPickedElsewhere) {
                         {"Quiet Office picked in the battery meter", L"", 3}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
+    const Mark mark = sim::journal::CurrentMark();
     if (c.notebook.empty()) {
       ASSERT_TRUE(Activate(c.mode));
     } else {
       testsupport::ChildProcess notebook;
       ASSERT_TRUE(notebook.Start(testsupport::BuildDirectory() + L"\\sim\\notebook\\notebook.exe", c.notebook));
       ASSERT_TRUE(notebook.WaitExit(kGenerous, nullptr));
+      // The agent applies the mode two seconds later; a scheme picked before
+      // that would be overtaken by it.
+      ASSERT_TRUE(WaitForActivation(mark, c.mode));
     }
     ASSERT_TRUE(Eventually([&] { return PressedMode() == c.mode; }));
     ASSERT_TRUE(AgentIdle());
@@ -537,6 +541,71 @@ TEST_F(QuillonDialogTest, FollowsTheAgentAndSchemesPickedElsewhere) {
     // The rows are those of the mode now shown.
     EXPECT_EQ(IsWindowVisible(Item(IDC_HIDE_ICONS)) != FALSE, c.mode == 3);
     EXPECT_TRUE(IsWindowEnabled(Item(IDC_SAVE)));
+  }
+}
+
+// Mains unplugged and plugged in again: the battery line and the page of
+// the power source follow.
+TEST_F(QuillonDialogTest, TheBatteryLineAndPageFollowThePowerSource) {
+  StartWithMode(kd::modes::kModeEntertainment);
+  struct Case {
+    const wchar_t* command;
+    int page;
+    const char* line;  // part of the battery line
+  };
+  const Case cases[] = {{L"mains unplug", IDC_PAGE_BATTERY, "remaining"}, {L"mains plug", IDC_PAGE_MAINS, "100%"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.line));
+    testsupport::ChildProcess notebook;
+    ASSERT_TRUE(notebook.Start(testsupport::BuildDirectory() + L"\\sim\\notebook\\notebook.exe", c.command));
+    ASSERT_TRUE(notebook.WaitExit(kGenerous, nullptr));
+    ASSERT_TRUE(Eventually([&] { return (SendMessageW(Item(c.page), BM_GETSTATE, 0, 0) & BST_PUSHED) != 0; }));
+    ASSERT_TRUE(AgentIdle());
+    const std::string line = Ui(L"read " + std::to_wstring(IDC_BATTERY_LINE));
+    EXPECT_NE(line.find(c.line), std::string::npos) << line;
+    EXPECT_NE(Ui(L"read " + std::to_wstring(c.page)).find("pushed=1"), std::string::npos);
+  }
+}
+
+// Windows 7 keeps the brightness in the monitor: a Save applies the
+// slider's level at once, whatever the page and the power source, and
+// writes no scheme value for it.
+TEST_F(QuillonDialogTest, SaveOnWindows7SetsTheMonitorsBrightnessAtOnce) {
+  StartWithMode(kd::modes::kModeEntertainment);
+  const DWORD before =
+      SchemeValue(2, false, kd::power::kSubgroupDisplay, kd::power::kSettingDisplayBrightness);
+  Click(IDC_PAGE_BATTERY);  // on mains power
+  const std::string slider = Ui(L"slide " + std::to_wstring(IDC_BRIGHTNESS) + L" 4");
+  EXPECT_NE(slider.find("pos=4 min=0 max=10"), std::string::npos) << slider;  // levels 0, 10, ... 100
+  const Mark mark = sim::journal::CurrentMark();
+  Click(IDC_SAVE);
+  ASSERT_TRUE(WaitForApplication(mark, 2));
+  EXPECT_EQ(sim::ReadMachineDword(L"Display", L"Brightness", 0), 40u);
+  EXPECT_EQ(SchemeValue(2, false, kd::power::kSubgroupDisplay, kd::power::kSettingDisplayBrightness), before);
+}
+
+// A Zenthra switch whose change takes effect at once (type 2): no box, the
+// step follows each click, the face and "TURBO" with it, and the machine
+// stays up.
+TEST_F(QuillonDialogTest, ZenthraAtOnceTypeSwitchesWithoutABox) {
+  StartWithMode(kd::modes::kModeEntertainment);  // the default notebook: OC type 2, two steps
+  ASSERT_TRUE(IsWindowVisible(Item(IDC_ZENTHRA)));
+  struct Case {
+    int step;  // firmware step index asked for: 3 the second overclock step, 1 normal
+    const char* face;
+    const wchar_t* turbo;
+  };
+  const Case cases[] = {{3, "text=\"Turbo\"", L"1"}, {1, "text=\"Off\"", L"0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
+    const Mark mark = sim::journal::CurrentMark();
+    Click(IDC_ZENTHRA);
+    ASSERT_TRUE(sim::journal::WaitFor(mark, [&](const Entry& e) { return agenttest::IsStepWrite(e, c.step); },
+                                      kGenerous));
+    EXPECT_EQ(FindWindowW(L"#32770", kBoxCaption), nullptr);
+    EXPECT_NE(Ui(L"read " + std::to_wstring(IDC_ZENTHRA)).find(c.face), std::string::npos);
+    EXPECT_EQ(Ini(L"Q5N", L"TURBO"), c.turbo);
+    for (const Entry& e : sim::journal::ReadSince(mark)) EXPECT_NE(e.event, L"shutdown-begin");
   }
 }
 
