@@ -12,10 +12,18 @@ constexpr COLORREF kRowText = 0x291A13;
 constexpr COLORREF kTitleText = 0x4C3E38;
 constexpr wchar_t kLabelFace[] = L"Arial";
 
-// The labels of the page and power-options buttons, and how far they may
-// shrink to fit their button.
-constexpr int kButtonLabelPoints = 10;
-constexpr int kSmallestLabelPoints = 7;
+// Labels on one line whose text may be wider than the label in some
+// languages (and, for the custom rows, in English with the fonts at hand):
+// they shrink, down to a smallest size, until it fits.
+struct FittedLabel {
+  int id;
+  int smallestPoints;
+};
+constexpr FittedLabel kFittedLabels[] = {
+    {IDC_LABEL_PAGE_BATTERY, 7},    {IDC_LABEL_PAGE_MAINS, 7},   {IDC_LABEL_ADVANCED, 7},
+    {IDC_LABEL_BATTERY_DESKTOP, 6}, {IDC_LABEL_HIDE_SIDEBAR, 6}, {IDC_LABEL_HIDE_ICONS, 6},
+    {IDC_LABEL_PRESENTATION, 6},
+};
 
 constexpr LANGID kSpanish = 1034;
 constexpr LANGID kJapanese = 1041;
@@ -251,23 +259,28 @@ CXColorStatic* DialogControls::LabelOf(int id) {
   return nullptr;
 }
 
-void DialogControls::FitButtonLabels() {
+void DialogControls::FitLabels(LANGID language) {
   WindowDc screen(nullptr);
-  for (int id : {IDC_LABEL_PAGE_BATTERY, IDC_LABEL_PAGE_MAINS, IDC_LABEL_ADVANCED}) {
-    CXColorStatic* label = LabelOf(id);
-    if (!label) continue;
+  for (const FittedLabel& fitted : kFittedLabels) {
+    CXColorStatic* label = LabelOf(fitted.id);
+    const LabelStyle* style = nullptr;
+    for (const LabelStyle& candidate : kLabels) {
+      if (candidate.id == fitted.id) style = &candidate;
+    }
+    if (!label || !style) continue;
     wchar_t text[256] = L"";
     const int length = ::GetWindowTextW(label->hwnd(), text, 256);
     RECT area = {};
     ::GetClientRect(label->hwnd(), &area);
-    for (int points = kButtonLabelPoints; points > kSmallestLabelPoints; --points) {
+    for (int points = LabelPoints(*style, language); points > fitted.smallestPoints; --points) {
       UniqueFont font(::CreateFontW(-::MulDiv(points, ::GetDeviceCaps(screen.get(), LOGPIXELSY), 72), 0, 0, 0,
-                                    FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET, OUT_DEFAULT_PRECIS,
-                                    CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY, DEFAULT_PITCH | FF_SWISS, kLabelFace));
+                                    style->bold ? FW_BOLD : FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                                    OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                    DEFAULT_PITCH | FF_SWISS, kLabelFace));
       SelectedObject selected(screen.get(), font.get());
       SIZE extent = {};
       if (::GetTextExtentPoint32W(screen.get(), text, length, &extent) && extent.cx <= area.right) break;
-      label->SetFont(kLabelFace, points - 1, false);
+      label->SetFont(kLabelFace, points - 1, style->bold);
     }
   }
 }

@@ -38,9 +38,9 @@ class DialogControls {
   // fonts); resources gives the list entries' texts.
   void Attach(HWND dialog, LANGID language);
 
-  // Once the texts are in: the labels of the page and power-options
-  // buttons take a smaller font where their text would not fit.
-  void FitButtonLabels();
+  // Once the texts are in: one-line labels whose text would not fit (the
+  // page and power-options buttons', the custom rows') take a smaller font.
+  void FitLabels(LANGID language);
 
   // The pictures of the mode buttons after a picture rule.
   void ShowModePictures(const ModePictures& pictures);

@@ -238,7 +238,7 @@ void CQuillonDlg::LayOutSkin() {
   quillon::PlaceControls(m_window);
   m_controls.Attach(m_window, m_language);
   quillon::LoadLabelTexts(m_window, resourceModule());
-  m_controls.FitButtonLabels();
+  m_controls.FitLabels(m_language);
 }
 
 void CQuillonDlg::HideTemplateRows() {
