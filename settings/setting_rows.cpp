@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "config_file.h"
-#include "custom_setting_spec.h"
+#include "custom_setting_definition.h"
 #include "mode_table.h"
 #include "power_guids.h"
 #include "string_ids.h"
@@ -56,11 +56,11 @@ const SchemeRow kSchemeRows[] = {
     {Row::kSleepButton, &kSubgroupButtons, &kd::power::kSettingSleepButton, 0},
     {Row::kStartMenuButton, &kSubgroupButtons, &kd::power::kSettingStartMenuButton, 0},
     {Row::kWakePassword, &kd::power::kSubgroupNone, &kd::power::kSettingRequirePassword, 0},
-    {Row::kHideDesktopIcons, &kSubgroupCustom, &agent::kHideDesktopIconSpec.setting, kd::modes::kModeQuietOffice},
-    {Row::kPresentationMode, &kSubgroupCustom, &agent::kPresentationModeSpec.setting, kd::modes::kModeQuietOffice},
-    {Row::kBatterySavingDesktop, &kSubgroupCustom, &agent::kBatterySavingDesktopSpec.setting,
+    {Row::kHideDesktopIcons, &kSubgroupCustom, &agent::kHideDesktopIconDefinition.setting, kd::modes::kModeQuietOffice},
+    {Row::kPresentationMode, &kSubgroupCustom, &agent::kPresentationModeDefinition.setting, kd::modes::kModeQuietOffice},
+    {Row::kBatterySavingDesktop, &kSubgroupCustom, &agent::kBatterySavingDesktopDefinition.setting,
      kd::modes::kModeBatterySaving},
-    {Row::kDeactivateSidebar, &kSubgroupCustom, &agent::kSidebarSpec.setting, kd::modes::kModeBatterySaving},
+    {Row::kDeactivateSidebar, &kSubgroupCustom, &agent::kSidebarDefinition.setting, kd::modes::kModeBatterySaving},
 };
 
 const SchemeRow& SchemeRowOf(Row row) {

@@ -27,19 +27,19 @@ CPowerSettingQuietMode g_quietMode;
 
 struct FeatureSetting {
   CMyPowerSetting& object;
-  const CustomSettingSpec& spec;
+  const CustomSettingDefinition& definition;
   bool switchOffOnRemoval;
   const wchar_t* removalFailure;
 };
 
 // Creation, notification and removal all go in this order.
 const FeatureSetting kFeatures[] = {
-    {g_intelDpst, kIntelDpstSpec, true, L"RemovePowerSetting failed: intel DPST"},
-    {g_batterySavingDesktop, kBatterySavingDesktopSpec, true, L"RemovePowerSetting failed: BatSav Desktop"},
-    {g_sidebar, kSidebarSpec, false, L"RemovePowerSetting failed: Sidebar"},
-    {g_presentationMode, kPresentationModeSpec, true, L"RemovePowerSetting failed: presentation mode"},
-    {g_hideDesktopIcon, kHideDesktopIconSpec, false, L"RemovePowerSetting failed: hide desktop icon"},
-    {g_quietMode, kQuietModeSpec, true, L"RemovePowerSetting failed: quiet mode"},
+    {g_intelDpst, kIntelDpstDefinition, true, L"RemovePowerSetting failed: intel DPST"},
+    {g_batterySavingDesktop, kBatterySavingDesktopDefinition, true, L"RemovePowerSetting failed: BatSav Desktop"},
+    {g_sidebar, kSidebarDefinition, false, L"RemovePowerSetting failed: Sidebar"},
+    {g_presentationMode, kPresentationModeDefinition, true, L"RemovePowerSetting failed: presentation mode"},
+    {g_hideDesktopIcon, kHideDesktopIconDefinition, false, L"RemovePowerSetting failed: hide desktop icon"},
+    {g_quietMode, kQuietModeDefinition, true, L"RemovePowerSetting failed: quiet mode"},
 };
 
 DWORD FirstDword(const POWERBROADCAST_SETTING& setting) {
@@ -57,7 +57,7 @@ void CreateCustomPowerSettings() {
   CreateModeDetectionSetting(g_modeDetection);
   const AgentState& a = Agent();
   for (const FeatureSetting& feature : kFeatures) {
-    ProvisionFeatureSetting(feature.object, feature.spec, a.window, a.firstProvisioning);
+    ProvisionFeatureSetting(feature.object, feature.definition, a.window, a.firstProvisioning);
   }
   kd::kAgentLog(L"end", static_cast<int>(::GetTickCount()));
 }
@@ -91,7 +91,7 @@ void RemoveCustomPowerSettings() {
   }
   for (const FeatureSetting& feature : kFeatures) {
     if (feature.switchOffOnRemoval) feature.object.OnPowerSettingChanged(0);
-    if (::PowerRemovePowerSetting(&kSubgroupCustom, &feature.spec.setting) != ERROR_SUCCESS) {
+    if (::PowerRemovePowerSetting(&kSubgroupCustom, &feature.definition.setting) != ERROR_SUCCESS) {
       kd::kAgentLog(feature.removalFailure);
     }
   }

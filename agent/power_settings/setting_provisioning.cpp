@@ -20,8 +20,8 @@ struct SchemeValues {
   DWORD dc, ac, acDefault, dcDefault;
 };
 
-SchemeValues ValuesFor(const CustomSettingSpec& spec, const GUID& scheme) {
-  switch (spec.defaultOn) {
+SchemeValues ValuesFor(const CustomSettingDefinition& definition, const GUID& scheme) {
+  switch (definition.defaultOn) {
     case DefaultOn::kBatterySavingOnBattery:
       if (::IsEqualGUID(scheme, kSchemeMode4)) return {1, 0, 0, 1};
       break;
@@ -34,8 +34,8 @@ SchemeValues ValuesFor(const CustomSettingSpec& spec, const GUID& scheme) {
   return {0, 0, 0, 0};
 }
 
-void WriteSchemeValues(CMyPowerSetting& setting, const CustomSettingSpec& spec, const GUID& scheme) {
-  const SchemeValues v = ValuesFor(spec, scheme);
+void WriteSchemeValues(CMyPowerSetting& setting, const CustomSettingDefinition& definition, const GUID& scheme) {
+  const SchemeValues v = ValuesFor(definition, scheme);
   const GUID& sub = setting.subgroup();
   const GUID& set = setting.setting();
   if (::PowerWriteDCValueIndex(nullptr, &scheme, &sub, &set, v.dc) != ERROR_SUCCESS ||
@@ -49,21 +49,21 @@ void WriteSchemeValues(CMyPowerSetting& setting, const CustomSettingSpec& spec, 
 
 }  // namespace
 
-const wchar_t* FriendlyNameOf(const CustomSettingSpec& spec) {
-  return spec.friendlyNameOn61 != nullptr && kd::IsWindows7() ? spec.friendlyNameOn61 : spec.friendlyName;
+const wchar_t* FriendlyNameOf(const CustomSettingDefinition& definition) {
+  return definition.friendlyNameOn61 != nullptr && kd::IsWindows7() ? definition.friendlyNameOn61 : definition.friendlyName;
 }
 
-void DescribeSetting(CMyPowerSetting& setting, const CustomSettingSpec& spec) {
-  setting.AddPossibleValue(0, spec.value0Name, spec.value0Description);
-  setting.AddPossibleValue(1, spec.value1Name, spec.value1Description);
-  for (const GUID* scheme : kSchemesInOrder) WriteSchemeValues(setting, spec, *scheme);
+void DescribeSetting(CMyPowerSetting& setting, const CustomSettingDefinition& definition) {
+  setting.AddPossibleValue(0, definition.value0Name, definition.value0Description);
+  setting.AddPossibleValue(1, definition.value1Name, definition.value1Description);
+  for (const GUID* scheme : kSchemesInOrder) WriteSchemeValues(setting, definition, *scheme);
 }
 
-void ProvisionFeatureSetting(CMyPowerSetting& setting, const CustomSettingSpec& spec, HWND window,
+void ProvisionFeatureSetting(CMyPowerSetting& setting, const CustomSettingDefinition& definition, HWND window,
                              bool firstProvisioning) {
-  const DWORD created = setting.Create(&kSubgroupCustom, &spec.setting, kCustomSubgroupName, FriendlyNameOf(spec));
+  const DWORD created = setting.Create(&kSubgroupCustom, &definition.setting, kCustomSubgroupName, FriendlyNameOf(definition));
   if (created == ERROR_SUCCESS || (created == ERROR_ALREADY_EXISTS && firstProvisioning)) {
-    DescribeSetting(setting, spec);
+    DescribeSetting(setting, definition);
   }
   setting.SetUp();
   setting.Log(L"StartMonitoring");

@@ -5,19 +5,19 @@
 
 #include <windows.h>
 
-#include "custom_setting_spec.h"
+#include "custom_setting_definition.h"
 #include "my_power_setting.h"
 
 namespace agent {
 
 // The setting's name on this Windows version.
-const wchar_t* FriendlyNameOf(const CustomSettingSpec& spec);
+const wchar_t* FriendlyNameOf(const CustomSettingDefinition& definition);
 
-// Possible values and the seven schemes' values, as the spec says.
-void DescribeSetting(CMyPowerSetting& setting, const CustomSettingSpec& spec);
+// Possible values and the seven schemes' values, as its definition says.
+void DescribeSetting(CMyPowerSetting& setting, const CustomSettingDefinition& definition);
 
 // The whole sequence for one feature setting.
-void ProvisionFeatureSetting(CMyPowerSetting& setting, const CustomSettingSpec& spec, HWND window,
+void ProvisionFeatureSetting(CMyPowerSetting& setting, const CustomSettingDefinition& definition, HWND window,
                              bool firstProvisioning);
 
 }  // namespace agent

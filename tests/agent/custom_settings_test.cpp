@@ -20,7 +20,7 @@
 #include "model_detection.h"
 #include "power_guids.h"
 #include "power_settings/battery_saving_desktop.h"
-#include "power_settings/custom_setting_spec.h"
+#include "power_settings/custom_setting_definition.h"
 #include "power_settings/custom_settings.h"
 #include "power_settings/hide_desktop_icon.h"
 #include "power_settings/my_power_setting.h"
@@ -122,22 +122,22 @@ TEST(CustomSettingFrameworkTest, ASettingIsNamedInEveryScheme) {
   ASSERT_TRUE(sim::ResetMachine(sim::kDefaultProfile));
   MakeModeSchemes();
   agent::CMyPowerSetting setting;
-  ASSERT_EQ(setting.Create(&kSubgroupCustom, &agent::kQuietModeSpec.setting, agent::kCustomSubgroupName, L"Quiet mode"),
+  ASSERT_EQ(setting.Create(&kSubgroupCustom, &agent::kQuietModeDefinition.setting, agent::kCustomSubgroupName, L"Quiet mode"),
             0u);
-  EXPECT_EQ(setting.Create(&kSubgroupCustom, &agent::kQuietModeSpec.setting, agent::kCustomSubgroupName, L"Quiet mode"),
+  EXPECT_EQ(setting.Create(&kSubgroupCustom, &agent::kQuietModeDefinition.setting, agent::kCustomSubgroupName, L"Quiet mode"),
             static_cast<DWORD>(ERROR_ALREADY_EXISTS));
   for (const GUID* scheme : {&kSchemeBalanced, &kSchemeMode3}) {
     wchar_t name[64] = L"";
     DWORD size = sizeof(name);
-    ASSERT_EQ(PowerReadFriendlyName(nullptr, scheme, &kSubgroupCustom, &agent::kQuietModeSpec.setting,
+    ASSERT_EQ(PowerReadFriendlyName(nullptr, scheme, &kSubgroupCustom, &agent::kQuietModeDefinition.setting,
                                     reinterpret_cast<UCHAR*>(name), &size),
               0u);
     EXPECT_STREQ(name, L"Quiet mode");
     DWORD index = 9;
-    EXPECT_EQ(PowerReadACDefaultIndex(nullptr, scheme, &kSubgroupCustom, &agent::kQuietModeSpec.setting, &index), 0u);
+    EXPECT_EQ(PowerReadACDefaultIndex(nullptr, scheme, &kSubgroupCustom, &agent::kQuietModeDefinition.setting, &index), 0u);
     EXPECT_EQ(index, 0u);
   }
-  EXPECT_EQ(PowerRemovePowerSetting(&kSubgroupCustom, &agent::kQuietModeSpec.setting), 0u);
+  EXPECT_EQ(PowerRemovePowerSetting(&kSubgroupCustom, &agent::kQuietModeDefinition.setting), 0u);
 }
 
 TEST_F(AgentWindowTest, StartingAgainRewritesTheFeatureSettingsOnlyOnTheFirstStartAfterInstallation) {
@@ -146,9 +146,9 @@ TEST_F(AgentWindowTest, StartingAgainRewritesTheFeatureSettingsOnlyOnTheFirstSta
   agent::CreateCustomPowerSettings();
   agent::ReleaseCustomPowerSettings();
 
-  const agent::CustomSettingSpec* specs[] = {&agent::kIntelDpstSpec,     &agent::kBatterySavingDesktopSpec,
-                                             &agent::kSidebarSpec,       &agent::kPresentationModeSpec,
-                                             &agent::kHideDesktopIconSpec, &agent::kQuietModeSpec};
+  const agent::CustomSettingDefinition* definitions[] = {&agent::kIntelDpstDefinition,     &agent::kBatterySavingDesktopDefinition,
+                                             &agent::kSidebarDefinition,       &agent::kPresentationModeDefinition,
+                                             &agent::kHideDesktopIconDefinition, &agent::kQuietModeDefinition};
   struct Case {
     bool firstStart;
     size_t possibleValues;
@@ -160,14 +160,14 @@ TEST_F(AgentWindowTest, StartingAgainRewritesTheFeatureSettingsOnlyOnTheFirstSta
     const sim::journal::Mark mark = sim::journal::CurrentMark();
     agent::CreateCustomPowerSettings();
     agent::ReleaseCustomPowerSettings();
-    for (const agent::CustomSettingSpec* spec : specs) {
-      SCOPED_TRACE(testing::Message() << GuidText(spec->setting));
-      const std::vector<sim::journal::Entry> created = CallsFor(mark, spec->setting, L"PowerCreateSetting");
+    for (const agent::CustomSettingDefinition* definition : definitions) {
+      SCOPED_TRACE(testing::Message() << GuidText(definition->setting));
+      const std::vector<sim::journal::Entry> created = CallsFor(mark, definition->setting, L"PowerCreateSetting");
       ASSERT_EQ(created.size(), 1u);
       EXPECT_EQ(created[0].Get(L"rc"), L"183");
-      EXPECT_EQ(CallsFor(mark, spec->setting, L"PowerWritePossibleValue").size(), c.possibleValues);
-      EXPECT_EQ(CallsFor(mark, spec->setting, L"PowerWriteDCValueIndex").size() +
-                    CallsFor(mark, spec->setting, L"PowerWriteACValueIndex").size(),
+      EXPECT_EQ(CallsFor(mark, definition->setting, L"PowerWritePossibleValue").size(), c.possibleValues);
+      EXPECT_EQ(CallsFor(mark, definition->setting, L"PowerWriteDCValueIndex").size() +
+                    CallsFor(mark, definition->setting, L"PowerWriteACValueIndex").size(),
                 c.valueWrites);
     }
   }
@@ -185,14 +185,14 @@ TEST_F(AgentWindowTest, EachSchemeGetsItsDefaultsAndItsModeDetectionIndex) {
     DWORD ac;
   };
   const Case cases[] = {
-      {&agent::kBatterySavingDesktopSpec.setting, &kSchemeMode4, 1, 0},
-      {&agent::kBatterySavingDesktopSpec.setting, &kSchemeMode3, 0, 0},
-      {&agent::kSidebarSpec.setting, &kSchemeMode4, 1, 0},
-      {&agent::kIntelDpstSpec.setting, &kSchemeBalanced, 0, 0},
-      {&agent::kPresentationModeSpec.setting, &kSchemeMode3, 1, 1},
-      {&agent::kQuietModeSpec.setting, &kSchemeMode3, 1, 1},
-      {&agent::kQuietModeSpec.setting, &kSchemeMode4, 0, 0},
-      {&agent::kHideDesktopIconSpec.setting, &kSchemeMode3, 0, 0},
+      {&agent::kBatterySavingDesktopDefinition.setting, &kSchemeMode4, 1, 0},
+      {&agent::kBatterySavingDesktopDefinition.setting, &kSchemeMode3, 0, 0},
+      {&agent::kSidebarDefinition.setting, &kSchemeMode4, 1, 0},
+      {&agent::kIntelDpstDefinition.setting, &kSchemeBalanced, 0, 0},
+      {&agent::kPresentationModeDefinition.setting, &kSchemeMode3, 1, 1},
+      {&agent::kQuietModeDefinition.setting, &kSchemeMode3, 1, 1},
+      {&agent::kQuietModeDefinition.setting, &kSchemeMode4, 0, 0},
+      {&agent::kHideDesktopIconDefinition.setting, &kSchemeMode3, 0, 0},
       {&kSettingModeDetection, &kSchemeHighPerformance, 0, 0},
       {&kSettingModeDetection, &kSchemePowerSaver, 2, 2},
       {&kSettingModeDetection, &kSchemeMode1, 3, 3},

@@ -7,7 +7,7 @@
 #include <cwchar>
 #include <set>
 
-#include "custom_setting_spec.h"
+#include "custom_setting_definition.h"
 #include "feature_fixture.h"
 #include "setting_provisioning.h"
 #include "unique_handle.h"
@@ -40,7 +40,7 @@ std::set<DWORD> ThreadsOfThisProcess() {
 class PresentationModeTest : public featuretest::FeatureTest {
  protected:
   void Provision(agent::CPowerSettingPresentationMode& mode) {
-    agent::ProvisionFeatureSetting(mode, agent::kPresentationModeSpec, m_window, false);
+    agent::ProvisionFeatureSetting(mode, agent::kPresentationModeDefinition, m_window, false);
     ASSERT_TRUE(mode.IsMonitoring());
     m_event.reset(::OpenEventW(SYNCHRONIZE, FALSE, agent::kPresentationExitEventName));
     ASSERT_TRUE(m_event.valid());

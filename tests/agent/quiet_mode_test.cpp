@@ -4,7 +4,7 @@
 
 #include <powrprof.h>
 
-#include "custom_setting_spec.h"
+#include "custom_setting_definition.h"
 #include "debug_journal.h"
 #include "feature_fixture.h"
 #include "firmware_values.h"
@@ -65,11 +65,11 @@ TEST_F(QuietModeTest, FollowsTheValueOnlyWhereTheFirmwareHasQuietMode) {
     const sim::debug_journal::Mark logMark = sim::debug_journal::CurrentMark();
 
     agent::CPowerSettingQuietMode quiet;
-    agent::ProvisionFeatureSetting(quiet, agent::kQuietModeSpec, m_window, false);
+    agent::ProvisionFeatureSetting(quiet, agent::kQuietModeDefinition, m_window, false);
     EXPECT_TRUE(Logged(logMark, c.startLine));
     EXPECT_EQ(quiet.supported(), c.requests.size() > 1);
 
-    DWORD attributes = ::PowerReadSettingAttributes(&kd::power::kSubgroupCustom, &agent::kQuietModeSpec.setting);
+    DWORD attributes = ::PowerReadSettingAttributes(&kd::power::kSubgroupCustom, &agent::kQuietModeDefinition.setting);
     EXPECT_EQ(attributes, 1u) << "hidden";
 
     EXPECT_EQ(quiet.OnPowerSettingChanged(1), c.requests.size() > 1 ? 1 : 0);
@@ -82,7 +82,7 @@ TEST_F(QuietModeTest, FollowsTheValueOnlyWhereTheFirmwareHasQuietMode) {
 
 TEST_F(QuietModeTest, LogsWhetherTheFirmwareTookTheSwitch) {
   agent::CPowerSettingQuietMode quiet;
-  agent::ProvisionFeatureSetting(quiet, agent::kQuietModeSpec, m_window, false);
+  agent::ProvisionFeatureSetting(quiet, agent::kQuietModeDefinition, m_window, false);
   ASSERT_TRUE(quiet.supported());
   ASSERT_TRUE(sim::WriteMachineDword(SIM_FW_SECTION, L"FailQMOD", 1));
   const sim::debug_journal::Mark logMark = sim::debug_journal::CurrentMark();
@@ -101,7 +101,7 @@ TEST_F(QuietModeTest, LogsWhetherTheFirmwareTookTheSwitch) {
 // never started monitoring: the firmware must still go back to normal.
 TEST_F(QuietModeTest, SwitchingOffWithoutMonitoringAsksTheFirmwareFirst) {
   agent::CPowerSettingQuietMode running;
-  agent::ProvisionFeatureSetting(running, agent::kQuietModeSpec, m_window, false);
+  agent::ProvisionFeatureSetting(running, agent::kQuietModeDefinition, m_window, false);
   ASSERT_EQ(running.OnPowerSettingChanged(1), 1);
   ASSERT_EQ(sim::ReadMachineDword(SIM_FW_SECTION, SIM_FW_QUIET_MODE, 0), 1u);
 

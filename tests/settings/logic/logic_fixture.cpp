@@ -3,7 +3,7 @@
 #include <powrprof.h>
 
 #include "config_file.h"
-#include "custom_setting_spec.h"
+#include "custom_setting_definition.h"
 #include "machine_profile.h"
 #include "mode_table.h"
 #include "power_guids.h"
@@ -33,9 +33,9 @@ quillon::ControlReadings ShownAsLoaded(const quillon::PageValues& loaded) {
 void LogicTest::SetUp() {
   ASSERT_TRUE(sim::ResetMachine(sim::kDefaultProfile));
   for (int mode = 1; mode <= kd::modes::kModeCount; ++mode) CreateModeScheme(*kd::modes::FindMode(mode));
-  for (const agent::CustomSettingSpec* spec : {&agent::kHideDesktopIconSpec, &agent::kPresentationModeSpec,
-                                               &agent::kBatterySavingDesktopSpec, &agent::kSidebarSpec}) {
-    ASSERT_EQ(::PowerCreateSetting(nullptr, &kd::power::kSubgroupCustom, &spec->setting),
+  for (const agent::CustomSettingDefinition* definition : {&agent::kHideDesktopIconDefinition, &agent::kPresentationModeDefinition,
+                                               &agent::kBatterySavingDesktopDefinition, &agent::kSidebarDefinition}) {
+    ASSERT_EQ(::PowerCreateSetting(nullptr, &kd::power::kSubgroupCustom, &definition->setting),
               static_cast<DWORD>(ERROR_SUCCESS));
   }
   wchar_t dir[MAX_PATH];

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "custom_setting_spec.h"
+#include "custom_setting_definition.h"
 #include "logic_fixture.h"
 #include "power_guids.h"
 #include "setting_rows.h"
@@ -78,7 +78,7 @@ TEST_F(RowStoreTest, LoadReadsTheModesPageAndItsProcessorControl) {
 
 TEST_F(RowStoreTest, CustomRowsOfModesThreeAndFour) {
   // Nothing written and no default: mode 3 shows "No", mode 4 nothing.
-  SetSchemeValue(3, false, kSubgroupCustom, agent::kPresentationModeSpec.setting, 5);
+  SetSchemeValue(3, false, kSubgroupCustom, agent::kPresentationModeDefinition.setting, 5);
   const quillon::PageValues mode3 = quillon::LoadPageValues(m_path, 3, false);
   EXPECT_EQ(mode3[Row::kHideDesktopIcons], 0u);
   EXPECT_EQ(mode3[Row::kPresentationMode], 0u);
@@ -92,9 +92,9 @@ TEST_F(RowStoreTest, CustomRowsOfModesThreeAndFour) {
   shown[Row::kDeactivateSidebar] = 1;
   const quillon::PageValues save = quillon::ValuesToSave(mode4, shown, false);
   quillon::SaveCustomRows(save);
-  EXPECT_EQ(SchemeValue(4, false, kSubgroupCustom, agent::kSidebarSpec.setting), 1u);
-  EXPECT_FALSE(SchemeValue(4, false, kSubgroupCustom, agent::kBatterySavingDesktopSpec.setting));
-  EXPECT_FALSE(SchemeValue(4, true, kSubgroupCustom, agent::kSidebarSpec.setting));
+  EXPECT_EQ(SchemeValue(4, false, kSubgroupCustom, agent::kSidebarDefinition.setting), 1u);
+  EXPECT_FALSE(SchemeValue(4, false, kSubgroupCustom, agent::kBatterySavingDesktopDefinition.setting));
+  EXPECT_FALSE(SchemeValue(4, true, kSubgroupCustom, agent::kSidebarDefinition.setting));
 }
 
 TEST_F(RowStoreTest, ValuesToSaveKeepWhatCannotBeShown) {
