@@ -5,7 +5,52 @@
 
 #include <vector>
 
+#include "object_names.h"
+
 namespace kd::config {
+namespace {
+
+// Longest wait for another program's access; past it the access goes on,
+// since a program that hangs with the file must not stop this one.
+constexpr DWORD kFileLockWaitMs = 5000;
+
+// The agent and the settings program use one file. The profile functions
+// rewrite the whole file from a copy they keep in memory, and judge that
+// copy fresh by the file's time, which two writes within one clock tick
+// share; a reader can also meet the file half rewritten. So every access
+// holds one lock shared by the suite's programs and starts from the file
+// as it is on disk.
+class FileAccess {
+ public:
+  explicit FileAccess(const std::wstring& path) : m_path(path) {
+    HANDLE mutex = Mutex();
+    if (mutex != nullptr) {
+      const DWORD wait = ::WaitForSingleObject(mutex, kFileLockWaitMs);
+      m_held = wait == WAIT_OBJECT_0 || wait == WAIT_ABANDONED;
+    }
+    ForgetCachedCopy();
+  }
+  ~FileAccess() {
+    ForgetCachedCopy();
+    if (m_held) ::ReleaseMutex(Mutex());
+  }
+  FileAccess(const FileAccess&) = delete;
+  FileAccess& operator=(const FileAccess&) = delete;
+
+ private:
+  // Kept for the process's life: the lock is taken for every read.
+  static HANDLE Mutex() {
+    static const HANDLE mutex = ::CreateMutexW(nullptr, FALSE, kd::names::kConfigFileMutex);
+    return mutex;
+  }
+  // Writes out and drops this process's copy, so the next call reads the file.
+  void ForgetCachedCopy() const { ::WritePrivateProfileStringW(nullptr, nullptr, nullptr, m_path.c_str()); }
+
+  const std::wstring& m_path;
+  bool m_held = false;
+};
+
+}  // namespace
 
 std::wstring CpuLevelKey(bool ac, int index) {
   return (ac ? L"ACCPU" : L"DCCPU") + std::to_wstring(index);
@@ -50,20 +95,22 @@ const std::wstring& ConfigPath() {
 int ReadIntFrom(const std::wstring& path, const wchar_t* section, const wchar_t* key, int defaultValue) {
   // The profile function parses a leading '-' too; its UINT result is the
   // two's complement of negative values such as the -1 "leave unchanged".
+  FileAccess access(path);
   return static_cast<int>(::GetPrivateProfileIntW(section, key, defaultValue, path.c_str()));
 }
 
 std::wstring ReadStringFrom(const std::wstring& path, const wchar_t* section, const wchar_t* key,
                             const wchar_t* defaultValue, size_t maxChars) {
   std::vector<wchar_t> buf(maxChars + 1);
+  FileAccess access(path);
   DWORD len = ::GetPrivateProfileStringW(section, key, defaultValue, buf.data(), static_cast<DWORD>(buf.size()),
                                          path.c_str());
   return std::wstring(buf.data(), len);
 }
 
-void WriteStringTo(const std::wstring& path, const wchar_t* section, const wchar_t* key, const wchar_t* value) {
-  // Failures to write are not acted on anywhere in the suite.
-  ::WritePrivateProfileStringW(section, key, value, path.c_str());
+bool WriteStringTo(const std::wstring& path, const wchar_t* section, const wchar_t* key, const wchar_t* value) {
+  FileAccess access(path);
+  return ::WritePrivateProfileStringW(section, key, value, path.c_str()) != FALSE;
 }
 
 void WriteIntTo(const std::wstring& path, const wchar_t* section, const wchar_t* key, int value) {

@@ -64,7 +64,8 @@ void WriteInt(const wchar_t* section, const wchar_t* key, int value);
 int ReadIntFrom(const std::wstring& path, const wchar_t* section, const wchar_t* key, int defaultValue);
 std::wstring ReadStringFrom(const std::wstring& path, const wchar_t* section, const wchar_t* key,
                             const wchar_t* defaultValue, size_t maxChars = 520);
-void WriteStringTo(const std::wstring& path, const wchar_t* section, const wchar_t* key, const wchar_t* value);
+// False when the file could not be written; most callers need not know.
+bool WriteStringTo(const std::wstring& path, const wchar_t* section, const wchar_t* key, const wchar_t* value);
 void WriteIntTo(const std::wstring& path, const wchar_t* section, const wchar_t* key, int value);
 
 }  // namespace kd::config

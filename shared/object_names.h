@@ -10,6 +10,8 @@ inline constexpr wchar_t kAgentMutex[] = L"Cellwarden";  // also agent string 10
 inline constexpr wchar_t kSettingsMutex[] = L"Quillon";
 inline constexpr wchar_t kMsgDlgMutex[] = L"VELKQ5N_MsgDlgMutexName";
 inline constexpr wchar_t kSuspendMutex[] = L"VELK Q5N Suspend Mutex";
+// Held by whichever program reads or writes the configuration file.
+inline constexpr wchar_t kConfigFileMutex[] = L"Q5N Configuration File Mutex";
 
 // Events.
 inline constexpr wchar_t kModeSwitchEvent[] = L"Q5NCellwardenEvent";

@@ -170,9 +170,8 @@ void CPowerSettingBatterySavingDesktop::SwitchWallpaper(Switch to) {
     return;
   }
   const std::wstring current = CurrentWallpaper(desktop.Get());
-  wchar_t saved[kSavedWallpaperChars] = L"";
-  ::GetPrivateProfileStringW(kd::config::kGeneralSection, kd::config::kKeyWallpaper, L"", saved,
-                             kSavedWallpaperChars, m_configPath.c_str());
+  const std::wstring saved = kd::config::ReadStringFrom(m_configPath, kd::config::kGeneralSection,
+                                                        kd::config::kKeyWallpaper, L"", kSavedWallpaperChars - 1);
   const bool currentIsOurs = Lower(current).rfind(Lower(m_wallpaperFolder), 0) == 0;
 
   if (to == Switch::kOn) {
@@ -183,10 +182,10 @@ void CPowerSettingBatterySavingDesktop::SwitchWallpaper(Switch to) {
       // The user's picture is replaced only once it is kept.
       const std::wstring folder = m_configPath.substr(0, m_configPath.find_last_of(L'\\'));
       ::CreateDirectoryW(folder.c_str(), nullptr);
-      if (!::WritePrivateProfileStringW(kd::config::kGeneralSection, kd::config::kKeyWallpaper,
-                                        current.empty() ? kNoWallpaper : current.c_str(), m_configPath.c_str()) ||
-          !::WritePrivateProfileStringW(kd::config::kGeneralSection, kd::config::kKeyWallpaperStyle,
-                                        std::to_wstring(options.dwStyle).c_str(), m_configPath.c_str())) {
+      if (!kd::config::WriteStringTo(m_configPath, kd::config::kGeneralSection, kd::config::kKeyWallpaper,
+                                     current.empty() ? kNoWallpaper : current.c_str()) ||
+          !kd::config::WriteStringTo(m_configPath, kd::config::kGeneralSection, kd::config::kKeyWallpaperStyle,
+                                     std::to_wstring(options.dwStyle).c_str())) {
         Log(L"save wallpaper failed");
         return;
       }
@@ -197,12 +196,11 @@ void CPowerSettingBatterySavingDesktop::SwitchWallpaper(Switch to) {
     desktop->ApplyChanges(AD_APPLY_ALL);
     return;
   }
-  if (!currentIsOurs || saved[0] == L'\0') return;
-  const std::wstring restore = ::lstrcmpW(saved, kNoWallpaper) == 0 ? L"" : saved;
+  if (!currentIsOurs || saved.empty()) return;
+  const std::wstring restore = saved == kNoWallpaper ? L"" : saved;
   WALLPAPEROPT options = {sizeof(options),
-                          static_cast<DWORD>(::GetPrivateProfileIntW(kd::config::kGeneralSection,
-                                                                     kd::config::kKeyWallpaperStyle, 0,
-                                                                     m_configPath.c_str()))};
+                          static_cast<DWORD>(kd::config::ReadIntFrom(m_configPath, kd::config::kGeneralSection,
+                                                                     kd::config::kKeyWallpaperStyle, 0))};
   if (FAILED(desktop->SetWallpaper(restore.c_str(), 0))) return;
   if (FAILED(desktop->SetWallpaperOptions(&options, 0))) return;
   desktop->ApplyChanges(AD_APPLY_ALL);

@@ -30,6 +30,9 @@
  * length (4) with that many bytes. */
 #define SIM_FW_FAIL_PREFIX L"Fail"
 #define SIM_FW_REPLY_LENGTH_PREFIX L"ReplyLength"
+/* "ReplyDelay<NAME>" non-zero: the method answers that many milliseconds
+ * late, as a firmware busy in its embedded controller does. */
+#define SIM_FW_REPLY_DELAY_PREFIX L"ReplyDelay"
 
 /* ACPI state. */
 #define SIM_FW_MODE L"Mode"                       /* last SPGS code */
@@ -52,6 +55,12 @@
 /* A non-zero status for every step or type read (subs 7 and 11), as a
  * firmware answers whose tables cannot be read. */
 #define SIM_FW_READ_STATUS L"ReadStatus"
+/* Non-zero: the service object lacks IKGFNEX (an older service), so
+ * QueryInterface answers E_NOINTERFACE. */
+#define SIM_FW_INTERFACE_REFUSED L"InterfaceRefused"
+/* Milliseconds every identify and generic-function call takes before it
+ * answers (0: at once); a large value is a hung service. */
+#define SIM_FW_SERVICE_DELAY L"ServiceDelay"
 
 /* Generic-function state. */
 #define SIM_FW_STEP L"Step"               /* step index in force, 1..6 */

@@ -95,30 +95,37 @@ NTSTATUS AdministratorPolicy(PVOID in, ULONG inSize, PVOID out, ULONG outSize, s
   return CopyOut(&current, sizeof(current), out, outSize);
 }
 
+NTSTATUS Answer(POWER_INFORMATION_LEVEL level, PVOID in, ULONG inSize, PVOID out, ULONG outSize,
+                sim::journal::Details* details) {
+  switch (level) {
+    case SystemBatteryState: {
+      const SYSTEM_BATTERY_STATE battery = ReadBatteryState();
+      details->Add(L"ac", battery.AcOnLine).Add(L"present", battery.BatteryPresent);
+      return CopyOut(&battery, sizeof(battery), out, outSize);
+    }
+    case SystemPowerCapabilities: {
+      const SYSTEM_POWER_CAPABILITIES capabilities = sim::seam::ReadPowerCapabilities();
+      return CopyOut(&capabilities, sizeof(capabilities), out, outSize);
+    }
+    case AdministratorPowerPolicy: return AdministratorPolicy(in, inSize, out, outSize, details);
+    default:
+      details->Add(L"wine", 1);
+      return WineNtPowerInformation(level, in, inSize, out, outSize);
+  }
+}
+
 }  // namespace
 
 extern "C" NTSTATUS WINAPI Sim_CallNtPowerInformation(POWER_INFORMATION_LEVEL level, PVOID in, ULONG inSize, PVOID out,
                                                       ULONG outSize) {
   sim::journal::Details details;
   details.Add(L"level", static_cast<long long>(level));
-  NTSTATUS status;
-  switch (level) {
-    case SystemBatteryState: {
-      const SYSTEM_BATTERY_STATE battery = ReadBatteryState();
-      details.Add(L"ac", battery.AcOnLine).Add(L"present", battery.BatteryPresent);
-      status = CopyOut(&battery, sizeof(battery), out, outSize);
-      break;
-    }
-    case SystemPowerCapabilities: {
-      const SYSTEM_POWER_CAPABILITIES capabilities = sim::seam::ReadPowerCapabilities();
-      status = CopyOut(&capabilities, sizeof(capabilities), out, outSize);
-      break;
-    }
-    case AdministratorPowerPolicy: status = AdministratorPolicy(in, inSize, out, outSize, &details); break;
-    default:
-      details.Add(L"wine", 1);
-      status = WineNtPowerInformation(level, in, inSize, out, outSize);
-      break;
+  // An injected failure of the power manager: every level answers it.
+  NTSTATUS status = static_cast<NTSTATUS>(sim::ReadMachineDword(L"Power", L"InformationStatus", 0));
+  if (status != kSuccess) {
+    details.Add(L"injected", 1);
+  } else {
+    status = Answer(level, in, inSize, out, outSize, &details);
   }
   details.AddHex(L"status", static_cast<ULONG>(status));
   sim::journal::Append(L"power", L"CallNtPowerInformation", details);

@@ -312,6 +312,39 @@ TEST_F(QuillonDialogTest, SaveOkAndCancel) {
   }
 }
 
+// A restart that comes while the user saves: the session's end waits for
+// the Save, so afterwards the file holds everything that was in it and the
+// page's values, the scheme agrees with it, and the next agent works.
+TEST_F(QuillonDialogTest, ARestartDuringASaveLeavesTheSettingsWhole) {
+  ModeAgentTest::Ini(L"QUIETOFFICE", L"DCCPU", L"1");
+  ModeAgentTest::Ini(L"Q5N", L"AUTOCLOCK", L"0");
+  StartWithMode(kd::modes::kModeEntertainment);
+  Click(IDC_PAGE_BATTERY);
+  Select(IDC_DISPLAY_OFF, 8);  // "30 minutes"
+  Select(IDC_CPU_CONTROL, 2);
+  const DWORD before = SchemeValue(2, false, kd::power::kSubgroupDisplay, kd::power::kSettingDisplayOffTime);
+  testsupport::ChildProcess restart;
+  ASSERT_TRUE(restart.Start(testsupport::BuildDirectory() + L"\\sim\\notebook\\notebook.exe", L"restart"));
+  PostMessageW(m_dialog, WM_COMMAND, MAKEWPARAM(IDC_SAVE, BN_CLICKED), reinterpret_cast<LPARAM>(Item(IDC_SAVE)));
+  DWORD code = 1;
+  ASSERT_TRUE(restart.WaitExit(kGenerous * 2, &code));
+  ASSERT_EQ(code, 0u);
+  ASSERT_TRUE(m_quillon.WaitExit(kGenerous, nullptr));
+  ASSERT_TRUE(m_agent.WaitExit(kGenerous, nullptr));
+
+  EXPECT_EQ(Ini(L"Q5N", L"INIT"), L"1");
+  EXPECT_EQ(Ini(L"QUIETOFFICE", L"DCCPU"), L"1");
+  EXPECT_EQ(Ini(L"Q5N", L"AUTOCLOCK"), L"0");
+  // The Save either happened whole before the end or not at all.
+  const bool saved = Ini(L"ENTERTAINMENT", L"DCCPU") == L"2";
+  EXPECT_EQ(SchemeValue(2, false, kd::power::kSubgroupDisplay, kd::power::kSettingDisplayOffTime),
+            saved ? 1800u : before);
+  ASSERT_TRUE(Start());
+  const Mark next = sim::journal::CurrentMark();
+  ASSERT_TRUE(RequestMode(kd::modes::kModeQuietOffice));
+  EXPECT_TRUE(WaitForActivation(next, kd::modes::kModeQuietOffice));
+}
+
 // Saving with nothing changed still hands the mode to the agent.
 TEST_F(QuillonDialogTest, SaveAppliesTheModeEvenWhenNothingChanged) {
   StartWithMode(kd::modes::kModeEntertainment);

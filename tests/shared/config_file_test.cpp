@@ -1,4 +1,5 @@
 #include "config_file.h"
+#include "process_helpers.h"
 
 #include <gtest/gtest.h>
 #include <windows.h>
@@ -105,6 +106,40 @@ TEST_F(ConfigFileTest, TextValuesKeepTheirCharacters) {
   const wchar_t* path = L"C:\\users\\Public\\Pictures\\H\u00e4user.jpg";
   kd::config::WriteStringTo(m_primary, L"Q5N", L"WALLPAPER", path);
   EXPECT_EQ(kd::config::ReadStringFrom(m_primary, L"Q5N", L"WALLPAPER", L""), path);
+}
+
+// The agent and the settings program write one file; writes made at the
+// same moment from two processes must all be there afterwards.
+TEST_F(ConfigFileTest, WritesFromTwoProcessesAtOnceAreAllKept) {
+  struct Case {
+    const wchar_t* sectionA;
+    const wchar_t* sectionB;
+  };
+  const Case cases[] = {{L"Q5N", L"BATTERYSAVING"}, {L"Q5N", L"Q5N"}};
+  constexpr int kKeys = 150;
+  const std::wstring writer = testsupport::BuildDirectory() + L"\\tests\\ini_writer.exe";
+  for (const Case& c : cases) {
+    DeleteFileW(m_primary.c_str());
+    // Something of the user's that neither writer touches.
+    WritePrimary(L"QUIETOFFICE", L"SleepAfterDc", L"600");
+    testsupport::ChildProcess a, b;
+    ASSERT_TRUE(a.Start(writer, L"\"" + m_primary + L"\" " + c.sectionA + L" A " + std::to_wstring(kKeys)));
+    ASSERT_TRUE(b.Start(writer, L"\"" + m_primary + L"\" " + c.sectionB + L" B " + std::to_wstring(kKeys)));
+    DWORD codeA = 1, codeB = 1;
+    ASSERT_TRUE(a.WaitExit(120000, &codeA));
+    ASSERT_TRUE(b.WaitExit(120000, &codeB));
+    ASSERT_EQ(codeA, 0u);
+    ASSERT_EQ(codeB, 0u);
+    int lost = 0;
+    for (int i = 0; i < kKeys; ++i) {
+      const std::wstring value = std::to_wstring(i * 7);
+      lost += kd::config::ReadStringFrom(m_primary, c.sectionA, (L"A" + std::to_wstring(i)).c_str(), L"") != value;
+      lost += kd::config::ReadStringFrom(m_primary, c.sectionB, (L"B" + std::to_wstring(i)).c_str(), L"") != value;
+    }
+    EXPECT_EQ(lost, 0) << "sections " << std::string(c.sectionA, c.sectionA + wcslen(c.sectionA)) << " and "
+                       << std::string(c.sectionB, c.sectionB + wcslen(c.sectionB));
+    EXPECT_EQ(kd::config::ReadStringFrom(m_primary, L"QUIETOFFICE", L"SleepAfterDc", L""), L"600");
+  }
 }
 
 TEST(ConfigKeys, PerIndexKeyNames) {

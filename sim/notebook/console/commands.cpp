@@ -20,6 +20,7 @@ const std::vector<Command>& Commands() {
       {L"sleep", L"sleep [--hibernate]", L"sleep (S1 or S3 as the policy allows) and resume", &RunSleep},
       {L"restart", L"restart", L"end the session's programs, restart, log on", &RunRestart},
       {L"shutdown", L"shutdown", L"end the session's programs, shut down, start, log on", &RunShutdown},
+      {L"power-loss", L"power-loss", L"stop every program unasked, start, log on", &RunPowerLoss},
       {L"dialog", L"dialog [<title> <button>]",
        L"show the open dialogs, or click a button of one (OK, Cancel, or a check box by its first word)",
        &RunDialog},

@@ -30,6 +30,7 @@ int RunBattery(const Arguments& arguments);
 int RunSleep(const Arguments& arguments);
 int RunRestart(const Arguments& arguments);
 int RunShutdown(const Arguments& arguments);
+int RunPowerLoss(const Arguments& arguments);
 int RunDialog(const Arguments& arguments);
 int RunScreenshot(const Arguments& arguments);
 int RunUi(const Arguments& arguments);

@@ -107,6 +107,36 @@ int Restart(sim::LifeEvent event, const Arguments& arguments) {
 
 }  // namespace
 
+// The power fails and comes back: the session's programs stop where they
+// are, unasked, and the notebook starts as after a shut-down.
+int RunPowerLoss(const Arguments& arguments) {
+  if (!arguments.empty()) {
+    PrintError(L"usage: notebook power-loss\n");
+    return 2;
+  }
+  if (sim::ShutdownInProgress()) {
+    PrintError(L"a restart or shut-down is under way\n");
+    return 1;
+  }
+  const DWORD self = ::GetCurrentProcessId();
+  sim::RecordShutdownProcess(self);
+  sim::journal::Append(L"machine", L"power-loss", sim::journal::Details());
+  SessionEndOptions options;
+  options.askPrograms = false;
+  const SessionEndResult ended = EndSession(options);
+  sim::OnLifeEvent(sim::LifeEvent::kShutdown);
+  sim::BootPowerManager();
+  sim::OnLifeEvent(sim::LifeEvent::kLogon);
+  sim::ClearShutdownProcess(self);
+  sim::journal::Append(L"machine", L"shutdown-complete",
+                       sim::journal::Details()
+                           .Add(L"action", L"power-loss")
+                           .Add(L"result", L"started")
+                           .Add(L"programs", ended.programs));
+  Print(L"power lost and back: " + std::to_wstring(ended.programs) + L" programs stopped\n");
+  return 0;
+}
+
 int RunSleep(const Arguments& arguments) {
   bool hibernate = false;
   if (arguments.size() == 1 && arguments[0] == L"--hibernate") {

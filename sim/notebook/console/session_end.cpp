@@ -76,7 +76,7 @@ SessionEndResult EndSession(const SessionEndOptions& options) {
   result.windows = static_cast<int>(windows.found.size());
 
   size_t asked = 0;
-  while (asked < windows.found.size() && !result.cancelled) {
+  while (options.askPrograms && asked < windows.found.size() && !result.cancelled) {
     DWORD_PTR answer = TRUE;
     if (::SendMessageTimeoutW(windows.found[asked++], WM_QUERYENDSESSION, 0, 0, SMTO_NORMAL | SMTO_ABORTIFHUNG,
                               kAnswerTimeoutMs, &answer) &&

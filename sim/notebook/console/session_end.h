@@ -27,6 +27,8 @@ struct SessionEndOptions {
   // chose to restart regardless on Windows' "programs still need to close"
   // screen.
   bool refusalCancels = false;
+  // False at a power loss: nobody is asked or told, every program just stops.
+  bool askPrograms = true;
 };
 
 struct SessionEndResult {

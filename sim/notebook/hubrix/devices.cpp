@@ -38,4 +38,6 @@ bool WriteDeviceOn(unsigned long id, bool on) {
   return ok;
 }
 
+DWORD SwitchDelayMs() { return sim::ReadMachineDword(kSection, L"SwitchDelayMs", 0); }
+
 }  // namespace hubrix

@@ -7,6 +7,8 @@
 //                     firmware
 //   On                it is on (state, changed by switching)
 //   Stuck             switching it fails (a broken device; inject in tests)
+//   SwitchDelayMs     every switch answers that late (a library stuck in
+//                     its driver; inject in tests)
 #pragma once
 
 #include <windows.h>
@@ -25,6 +27,9 @@ struct Device {
 
 // False for an id outside 0..11.
 bool ReadDevice(unsigned long id, Device* device);
+
+// Milliseconds each switch takes before it answers.
+DWORD SwitchDelayMs();
 
 // Records the device's new state; serialised across processes.
 bool WriteDeviceOn(unsigned long id, bool on);

@@ -41,6 +41,9 @@ extern "C" int GetStatus(unsigned long deviceId, int* on) {
 }
 
 extern "C" int SetStatus(unsigned long deviceId, int on, int flags) {
+  // A library stuck in its driver answers late or, in effect, never.
+  const DWORD hang = hubrix::SwitchDelayMs();
+  if (hang != 0) ::Sleep(hang);
   hubrix::Device device;
   const bool wanted = on != 0;
   sim::journal::Details details = Call(deviceId);

@@ -343,6 +343,14 @@ static NTSTATUS DeviceControl(PIRP irp, ULONG code, ULONG inLength, ULONG outLen
   } else {
     status = Validate(&request, &method);
   }
+  if (NT_SUCCESS(status)) {
+    value = ReadMethodValue(SIM_FW_REPLY_DELAY_PREFIX, method);
+    if (value != 0) {
+      LARGE_INTEGER interval;
+      interval.QuadPart = -(LONGLONG)value * 10000; /* relative, in 100 ns */
+      KeDelayExecutionThread(KernelMode, FALSE, &interval);
+    }
+  }
   if (NT_SUCCESS(status) && ReadMethodValue(SIM_FW_FAIL_PREFIX, method) != 0) status = STATUS_IO_DEVICE_ERROR;
   if (NT_SUCCESS(status)) status = Evaluate(method, request.argument, &result);
   if (NT_SUCCESS(status)) {

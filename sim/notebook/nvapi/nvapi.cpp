@@ -69,6 +69,8 @@ int SwitchPstate(const wchar_t* function, void* handle, const wchar_t* state, DW
     details.Add(L"gpu", index);
     if (nvsim::GpuRefusesPstates(index)) {
       status = kNotSupported;
+    } else if ((status = nvsim::InjectedStatus(L"PstateStatus")) != kOk) {
+      // A driver error the GPU's state stays untouched by.
     } else {
       const DWORD was = nvsim::ReadState(index, state);
       nvsim::WriteState(index, state, value);
