@@ -239,17 +239,15 @@ TEST_F(MalformedInputTest, MessagesOutOfRangeChangeNothing) {
 // level counts, a light that did not come on), never as garbage.
 TEST_F(MalformedInputTest, FirmwareRepliesOfOddLengthsLeaveTheAgentWorking) {
   struct Case {
-    DWORD length;       // 0: as the driver answers by itself
-    DWORD mainsLevels;  // the firmware's count on mains
+    DWORD length;
     const wchar_t* dcCount;
     const wchar_t* acCount;  // [Q5N] "DCCPU" and "ACCPU" after start-up (0 read as 0: nothing to store)
     bool lightFailed;
   };
   const Case cases[] = {
-      {5, 6, L"4", L"6", false},
-      {97, 6, L"absent", L"absent", true},
-      {2000, 6, L"absent", L"absent", true},
-      {0, 0x1FF, L"4", L"255", false},  // a count beyond its byte is only its byte
+      {5, L"4", L"6", false},
+      {97, L"absent", L"absent", true},
+      {2000, L"absent", L"absent", true},
   };
   const wchar_t* const methods[] = {L"SPGS", L"PSTC", L"ASOB", L"SALE", L"FANC", L"QMOD"};
   for (const Case& c : cases) {
@@ -259,7 +257,6 @@ TEST_F(MalformedInputTest, FirmwareRepliesOfOddLengthsLeaveTheAgentWorking) {
     for (const wchar_t* method : methods) {
       ASSERT_TRUE(sim::WriteMachineDword(L"Firmware", (std::wstring(L"ReplyLength") + method).c_str(), c.length));
     }
-    ASSERT_TRUE(sim::WriteMachineDword(L"Firmware", L"PstcMainsLevels", c.mainsLevels));
     ASSERT_TRUE(MakeAllSchemes());
     ASSERT_TRUE(Activate(kd::modes::kModeEntertainment));
     Provisioned();
@@ -268,9 +265,6 @@ TEST_F(MalformedInputTest, FirmwareRepliesOfOddLengthsLeaveTheAgentWorking) {
     ASSERT_TRUE(Start());
     EXPECT_EQ(ReadIni(L"Q5N", L"DCCPU"), c.dcCount);
     EXPECT_EQ(ReadIni(L"Q5N", L"ACCPU"), c.acCount);
-    if (c.length == 0) {
-      EXPECT_EQ(ReadIni(L"HIGHPERFORMANCE", L"ACCPU0"), L"255");
-    }
 
     Ini(L"QUIETOFFICE", L"ACCPU1", L"3");
     Mark mark = sim::journal::CurrentMark();

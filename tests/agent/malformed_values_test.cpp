@@ -19,6 +19,7 @@
 #include "journal.h"
 #include "machine_profile.h"
 #include "mode_state.h"
+#include "power_event_handlers.h"
 #include "power_guids.h"
 #include "processor_levels.h"
 #include "readable_memory.h"
@@ -143,6 +144,30 @@ TEST(MalformedMessages, OnlyMemoryThatCanBeReadWholeIsReadable) {
   VirtualFree(reserved, 0, MEM_RELEASE);
   VirtualFree(guarded, 0, MEM_RELEASE);
   VirtualFree(pages, 0, MEM_RELEASE);
+}
+
+// The handler given what another program may send in place of a record:
+// addresses that mean nothing here, and records of odd lengths for a
+// setting the agent does not know. It answers and reads nothing it cannot.
+TEST(MalformedMessages, APowerSettingRecordThatCannotBeReadIsNotLookedAt) {
+  SYSTEM_INFO system;
+  GetSystemInfo(&system);
+  auto* page = static_cast<BYTE*>(VirtualAlloc(nullptr, system.dwPageSize, MEM_RESERVE | MEM_COMMIT, PAGE_NOACCESS));
+  ASSERT_NE(page, nullptr);
+  for (LPARAM address : {LPARAM{0}, LPARAM{0x10}, reinterpret_cast<LPARAM>(page), static_cast<LPARAM>(-16)}) {
+    EXPECT_EQ(agent::HandlePowerBroadcast(PBT_POWERSETTINGCHANGE, address), TRUE) << std::hex << address;
+  }
+  VirtualFree(page, 0, MEM_RELEASE);
+
+  struct Record {
+    POWERBROADCAST_SETTING header;
+    BYTE more[8];
+  } record = {};
+  record.header.PowerSetting = {0x12345678, 0x1234, 0x1234, {1, 2, 3, 4, 5, 6, 7, 8}};
+  for (DWORD length : {0u, 1u, 3u, 5u, 9u}) {
+    record.header.DataLength = length;
+    EXPECT_EQ(agent::HandlePowerBroadcast(PBT_POWERSETTINGCHANGE, reinterpret_cast<LPARAM>(&record)), TRUE) << length;
+  }
 }
 
 DWORD ReadAc(const kd::power::SchemeKey& key) {
