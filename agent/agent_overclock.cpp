@@ -21,6 +21,15 @@ void InitDelayedOverclock() {
   a.dcType = static_cast<int>(DelayOverclock().GetDCType());
 }
 
+DWORD BootDelayToMs(std::optional<DWORD> seconds) {
+  constexpr unsigned long long kMsPerSecond = 1000;
+  // One below kNoDelayAlt, which would mean at once.
+  constexpr unsigned long long kLongestDelayMs = CDelayOverclock::kNoDelayAlt - 1;
+  if (!seconds) return CDelayOverclock::kNoDelayAlt;
+  const unsigned long long ms = *seconds * kMsPerSecond;
+  return static_cast<DWORD>(ms < kLongestDelayMs ? ms : kLongestDelayMs);
+}
+
 void ReturnToNormalStep() { DelayOverclock().SetOCStep(0, CDelayOverclock::kNoDelay); }
 
 bool IsDynamicOverclock(int ocType) { return ocType >= 1 && ocType <= 4; }

@@ -2,6 +2,8 @@
 // the process's COverClock.
 #pragma once
 
+#include <optional>
+
 #include "delay_overclock.h"
 
 namespace agent {
@@ -20,6 +22,11 @@ void ReturnToNormalStep();
 // returns the processor to its normal step, unless a dynamic step type is in
 // force.
 void ResetOverclockSetting();
+
+// The delay of a step from "BootDelay" (seconds): at once (kNoDelayAlt)
+// without one, else in milliseconds, a value beyond 32 bits held at the
+// longest delay there is rather than wrapped round to a short one.
+DWORD BootDelayToMs(std::optional<DWORD> seconds);
 
 // True for the overclock types 1 to 4 and the downclock types 1, 3, 4 and 5,
 // whose steps take effect only after a restart or a sleep.

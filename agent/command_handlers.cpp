@@ -85,6 +85,12 @@ void StopFan() {
 
 void OnSettingsRequest(WORD mode, LPARAM lParam) {
   kd::kAgentLog(L"from UI");
+  if (lParam == 0 && mode > kd::modes::kModeBatterySaving) {
+    // No mode of the table: refused before it ends an HDMI override or
+    // forgets the stored overclock steps.
+    kd::kAgentLog(L"no such mode", mode);
+    return;
+  }
   Modes().hdmiOverride = false;
   ResetBoostIfConfigured();
   if (lParam == 0) {

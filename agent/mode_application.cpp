@@ -17,6 +17,7 @@
 #include "mode_state.h"
 #include "mode_table.h"
 #include "power_source.h"
+#include "processor_levels.h"
 #include "registry_values.h"
 #include "scheme_provisioning.h"
 
@@ -29,7 +30,6 @@ constexpr int kBatterySaverFirmwareAnswer = 50;  // "ASOB": the battery asks for
 constexpr int kLowestLevelIndex = 3;
 constexpr unsigned kMaxLevelIndex = 3;
 constexpr unsigned kMaxStoredStep = 2;
-constexpr DWORD kMsPerSecond = 1000;
 
 // The named lock is a manual-reset event: seeing it signalled and resetting
 // it are two calls. This process's threads make those two calls one thread
@@ -73,7 +73,8 @@ void SendFirmwareMode(const kd::modes::ModeInfo& mode) {
 
 // The processor limit of the mode for the present power source: the level
 // key the mode's index names, or the lowest level when the battery asks for
-// it. Nothing for mode 0, an index outside 0 to 3 or a level of 0.
+// it. Nothing for mode 0, an index outside 0 to 3, a level of 0 or a level
+// this firmware does not have.
 void SendProcessorLimit(int mode, const wchar_t* section, const wchar_t* resumeLog) {
   AgentState& a = Agent();
   using namespace kd::config;
@@ -88,6 +89,10 @@ void SendProcessorLimit(int mode, const wchar_t* section, const wchar_t* resumeL
   if (mode == kd::modes::kModeNone || static_cast<unsigned>(index) > kMaxLevelIndex) return;
   const int limit = ReadInt(section, CpuLevelKey(ac, index).c_str(), 0);
   if (limit == 0 || !a.pstcSupported) return;
+  if (!IsSendableLevel(limit, StoredLevelCount(ac))) {
+    kd::kAgentLog(L"PSTC level out of range", limit);
+    return;
+  }
   if (resumeLog) kd::kAgentLog(resumeLog, limit);
   int result = 0;
   if (a.firmware.Call(kMethodProcessorLimit, limit, &result) && result != 0) {
@@ -98,10 +103,7 @@ void SendProcessorLimit(int mode, const wchar_t* section, const wchar_t* resumeL
 }
 
 // -1 (at once, the first time only) when no boot delay is configured.
-DWORD BootDelayMs() {
-  std::optional<DWORD> seconds = kd::reg::ReadDword(kd::reg::kBootDelay);
-  return seconds ? *seconds * kMsPerSecond : CDelayOverclock::kNoDelayAlt;
-}
+DWORD BootDelayMs() { return BootDelayToMs(kd::reg::ReadDword(kd::reg::kBootDelay)); }
 
 int StoredStep(const wchar_t* section, const wchar_t* acKey, const wchar_t* dcKey) {
   const int step = kd::config::ReadInt(section, OnMains() ? acKey : dcKey, 0);

@@ -2,11 +2,12 @@
 
 #include <windows.h>
 
-#include <cwchar>
+#include <optional>
 
 #include "command_protocol.h"
 #include "config_file.h"
 #include "debug_log.h"
+#include "decimal_text.h"
 #include "mode_state.h"
 #include "mode_table.h"
 #include "object_names.h"
@@ -56,12 +57,18 @@ HWND FindNoticeWindow() {
 }  // namespace
 
 bool IsNewNoticeVersion(const std::wstring& version) {
-  int major = 0;
-  int minor = 0;
-  int build = 0;
-  wchar_t rest = 0;
-  if (std::swscanf(version.c_str(), L"%d.%d.%d%lc", &major, &minor, &build, &rest) != 3) return false;
-  return major > 6 && minor >= 0 && build > 0;
+  // Three decimal numbers; a part beyond the range of int is no number
+  // (scanning it would give an undefined, possibly "newer", value).
+  std::optional<int> parts[3];
+  size_t begin = 0;
+  for (int i = 0; i < 3; ++i) {
+    const size_t dot = i < 2 ? version.find(L'.', begin) : version.size();
+    if (dot == std::wstring::npos) return false;
+    parts[i] = kd::ParseDecimal(version.substr(begin, dot - begin));
+    if (!parts[i]) return false;
+    begin = dot + 1;
+  }
+  return *parts[0] > 6 && *parts[1] >= 0 && *parts[2] > 0;
 }
 
 int ModeNoticeCode(int mode, bool boostActive, bool automatic, bool stepped) {

@@ -3,6 +3,7 @@
 #include <powrprof.h>
 
 #include <atomic>
+#include <cstddef>
 
 #include "active_scheme.h"
 #include "agent_lifecycle.h"
@@ -19,6 +20,7 @@
 #include "power_guids.h"
 #include "power_source.h"
 #include "processor_levels.h"
+#include "readable_memory.h"
 #include "registry_values.h"
 #include "resume_preparation.h"
 #include "settings_window.h"
@@ -129,6 +131,20 @@ void OnPowerSettingChange(const POWERBROADCAST_SETTING* setting) {
   }
 }
 
+// Windows hands over a record in this process; the same message sent by
+// another program carries an address of its own, or any number. A record
+// that cannot be read whole is not looked at.
+const POWERBROADCAST_SETTING* ReadableSettingRecord(LPARAM data) {
+  const auto* setting = reinterpret_cast<const POWERBROADCAST_SETTING*>(data);
+  constexpr size_t kHeaderSize = offsetof(POWERBROADCAST_SETTING, Data);
+  if (setting == nullptr) return nullptr;
+  if (!IsReadableMemory(setting, kHeaderSize) || !IsReadableMemory(setting, kHeaderSize + setting->DataLength)) {
+    kd::kAgentLog(L"power setting record unreadable");
+    return nullptr;
+  }
+  return setting;
+}
+
 }  // namespace
 
 LRESULT HandlePowerBroadcast(WPARAM event, LPARAM data) {
@@ -143,7 +159,7 @@ LRESULT HandlePowerBroadcast(WPARAM event, LPARAM data) {
       OnResume();
       break;
     case PBT_POWERSETTINGCHANGE:
-      OnPowerSettingChange(reinterpret_cast<const POWERBROADCAST_SETTING*>(data));
+      OnPowerSettingChange(ReadableSettingRecord(data));
       break;
     default:
       break;

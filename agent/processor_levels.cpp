@@ -8,6 +8,7 @@ namespace agent {
 namespace {
 
 constexpr int kPstcQuery = 0;
+constexpr int kMaxLevelCount = 0xFF;
 
 void WriteLevelKeys(const wchar_t* section, bool ac, int count) {
   if (count == 0) return;
@@ -22,9 +23,22 @@ void WriteLevelKeys(const wchar_t* section, bool ac, int count) {
 void RegenerateLevelKeys(int mode) {
   const wchar_t* section = kd::modes::SectionName(mode);
   if (section == nullptr) return;
+  WriteLevelKeys(section, false, StoredLevelCount(false));
+  WriteLevelKeys(section, true, StoredLevelCount(true));
+}
+
+LevelCounts LevelCountsFromQuery(int answer) {
+  return {answer & kMaxLevelCount, (answer >> 8) & kMaxLevelCount};
+}
+
+int StoredLevelCount(bool ac) {
   using namespace kd::config;
-  WriteLevelKeys(section, false, ReadInt(kGeneralSection, kKeyDcCpuCount, 0));
-  WriteLevelKeys(section, true, ReadInt(kGeneralSection, kKeyAcCpuCount, 0));
+  const int count = ReadInt(kGeneralSection, ac ? kKeyAcCpuCount : kKeyDcCpuCount, 0);
+  return count >= 0 && count <= kMaxLevelCount ? count : 0;
+}
+
+bool IsSendableLevel(int level, int count) {
+  return level >= 1 && level <= (count > 0 ? count : kMaxLevelCount);
 }
 
 void RefreshProcessorLevelCounts() {
@@ -32,14 +46,14 @@ void RefreshProcessorLevelCounts() {
   if (!a.pstcSupported) return;
   int result = 0;
   if (!a.firmware.Call(kMethodProcessorLimit, kPstcQuery, &result)) result = 0;
-  const int battery = result & 0xFF;
-  const int mains = result >> 8;
+  const LevelCounts counts = LevelCountsFromQuery(result);
   using namespace kd::config;
-  if (ReadInt(kGeneralSection, kKeyDcCpuCount, 0) == battery && ReadInt(kGeneralSection, kKeyAcCpuCount, 0) == mains) {
+  if (ReadInt(kGeneralSection, kKeyDcCpuCount, 0) == counts.battery &&
+      ReadInt(kGeneralSection, kKeyAcCpuCount, 0) == counts.mains) {
     return;
   }
-  WriteInt(kGeneralSection, kKeyDcCpuCount, battery);
-  WriteInt(kGeneralSection, kKeyAcCpuCount, mains);
+  WriteInt(kGeneralSection, kKeyDcCpuCount, counts.battery);
+  WriteInt(kGeneralSection, kKeyAcCpuCount, counts.mains);
   for (int mode = kd::modes::kModeHighPerformance; mode <= kd::modes::kModeBatterySaving; ++mode) {
     RegenerateLevelKeys(mode);
   }

@@ -13,4 +13,21 @@ void RefreshProcessorLevelCounts();
 // 2 and 3 = 1; nothing for a count of 0.
 void RegenerateLevelKeys(int mode);
 
+// The counts in a "PSTC" query's answer: one byte each.
+struct LevelCounts {
+  int battery;  // low byte
+  int mains;    // second byte
+};
+LevelCounts LevelCountsFromQuery(int answer);
+
+// The count stored in [Q5N] "ACCPU" or "DCCPU"; 0 (none known) for a value
+// no firmware answer can hold.
+int StoredLevelCount(bool ac);
+
+// Whether a mode's level value may go to the firmware as "PSTC": 1 up to
+// the count for the power source, or up to the largest count a firmware
+// can report while none is known. 0 means nothing is sent; anything else
+// is not a level of this firmware.
+bool IsSendableLevel(int level, int count);
+
 }  // namespace agent

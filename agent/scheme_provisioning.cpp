@@ -136,7 +136,8 @@ void WriteSchemeKeys(const std::wstring& path, const wchar_t* section, const GUI
     for (const kd::power::SchemeKey& key : kd::power::kSchemeKeys) {
       const int value = kd::config::ReadIntFrom(path, section, ac ? key.acKey : key.dcKey,
                                                 kd::power::kSchemeValueUnchanged);
-      if (value == kd::power::kSchemeValueUnchanged) continue;
+      // -1, and any value the setting cannot take, leaves it unchanged.
+      if (value < 0 || value > key.maxValue) continue;
       const DWORD index = static_cast<DWORD>(value);
       if (ac) {
         ::PowerWriteACValueIndex(nullptr, &scheme, &key.subgroup, &key.setting, index);

@@ -23,7 +23,8 @@ bool RecreateModeScheme(int mode);
 bool WriteModeValuesIntoScheme(int mode);
 
 // The sixteen scheme keys of a section of the file at path, battery values
-// first; -1 or absent leaves the scheme's value alone.
+// first; -1, absent or a value the setting cannot take leaves the scheme's
+// value alone.
 void WriteSchemeKeys(const std::wstring& path, const wchar_t* section, const GUID& scheme);
 
 }  // namespace agent

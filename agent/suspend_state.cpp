@@ -56,8 +56,9 @@ void CSuspendState::WriteLowestSleepStateS1() {
   DWORD type = 0;
   if (::RegQueryValueExW(key.get(), kd::reg::kSystemPowerPolicy.name, nullptr, &type, policy.data(), &size) !=
           ERROR_SUCCESS ||
-      size <= kLowestSleepStateOffset) {
-    // Nothing sound to write back: a record of another size is left alone.
+      type != REG_BINARY || size != kd::reg::kSystemPowerPolicySize) {
+    // Nothing sound to write back: a record of another size or type is not
+    // Windows' record, and is left alone.
     Log(L"SetSleepPolicyS1 - RegQueryValueEx failed");
     return;
   }

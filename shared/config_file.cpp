@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "decimal_text.h"
 #include "object_names.h"
 
 namespace kd::config {
@@ -50,6 +51,9 @@ class FileAccess {
   bool m_held = false;
 };
 
+// Room for any decimal int with blanks around it; longer text is not one.
+constexpr size_t kIntegerTextChars = 64;
+
 }  // namespace
 
 std::wstring CpuLevelKey(bool ac, int index) {
@@ -93,10 +97,13 @@ const std::wstring& ConfigPath() {
 }
 
 int ReadIntFrom(const std::wstring& path, const wchar_t* section, const wchar_t* key, int defaultValue) {
-  // The profile function parses a leading '-' too; its UINT result is the
-  // two's complement of negative values such as the -1 "leave unchanged".
-  FileAccess access(path);
-  return static_cast<int>(::GetPrivateProfileIntW(section, key, defaultValue, path.c_str()));
+  // Not GetPrivateProfileIntW: it makes a number of any text (0 for a word,
+  // the leading digits of "12abc", a wrapped value of one beyond 32 bits),
+  // and such a number would then be acted on. A value that is not decimal
+  // text counts as absent. Text as long as the buffer was cut short.
+  const std::wstring text = ReadStringFrom(path, section, key, L"", kIntegerTextChars);
+  if (text.size() >= kIntegerTextChars) return defaultValue;
+  return ParseDecimal(text).value_or(defaultValue);
 }
 
 std::wstring ReadStringFrom(const std::wstring& path, const wchar_t* section, const wchar_t* key,

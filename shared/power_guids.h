@@ -54,23 +54,29 @@ inline constexpr GUID kNotifyBatteryPercentage = {0xA7AD8041, 0xB45A, 0x4CAE, {0
 inline constexpr GUID kNotifyDisplayBrightness = kSettingDisplayBrightness;
 
 // One per-mode scheme value of the configuration file: the key names for
-// battery and mains, and the Windows setting it is written to.
+// battery and mains, the Windows setting it is written to, and the largest
+// value that setting takes (from 0; seconds have no limit below that of int).
 struct SchemeKey {
   const wchar_t* dcKey;
   const wchar_t* acKey;
   GUID subgroup;
   GUID setting;
+  int maxValue;
 };
 
+inline constexpr int kAnySeconds = 0x7FFFFFFF;
+inline constexpr int kPercentMax = 100;
+inline constexpr int kLidActionMax = 3;  // do nothing, sleep, hibernate, shut down
+
 inline constexpr SchemeKey kSchemeKeys[] = {
-    {L"HddOffTimeDc", L"HddOffTimeAc", kSubgroupDisk, kSettingHddOffTime},
-    {L"SleepAfterDc", L"SleepAfterAc", kSubgroupSleep, kSettingSleepAfter},
-    {L"HibernateAfterDc", L"HibernateAfterAc", kSubgroupSleep, kSettingHibernateAfter},
-    {L"CpuThrottleMinDc", L"CpuThrottleMinAc", kSubgroupProcessor, kSettingCpuThrottleMin},
-    {L"CpuThrottleMaxDc", L"CpuThrottleMaxAc", kSubgroupProcessor, kSettingCpuThrottleMax},
-    {L"DisplayOffTimeDc", L"DisplayOffTimeAc", kSubgroupDisplay, kSettingDisplayOffTime},
-    {L"DisplayBrightnessDc", L"DisplayBrightnessAc", kSubgroupDisplay, kSettingDisplayBrightness},
-    {L"LidCloseDc", L"LidCloseAc", kSubgroupButtons, kSettingLidClose},
+    {L"HddOffTimeDc", L"HddOffTimeAc", kSubgroupDisk, kSettingHddOffTime, kAnySeconds},
+    {L"SleepAfterDc", L"SleepAfterAc", kSubgroupSleep, kSettingSleepAfter, kAnySeconds},
+    {L"HibernateAfterDc", L"HibernateAfterAc", kSubgroupSleep, kSettingHibernateAfter, kAnySeconds},
+    {L"CpuThrottleMinDc", L"CpuThrottleMinAc", kSubgroupProcessor, kSettingCpuThrottleMin, kPercentMax},
+    {L"CpuThrottleMaxDc", L"CpuThrottleMaxAc", kSubgroupProcessor, kSettingCpuThrottleMax, kPercentMax},
+    {L"DisplayOffTimeDc", L"DisplayOffTimeAc", kSubgroupDisplay, kSettingDisplayOffTime, kAnySeconds},
+    {L"DisplayBrightnessDc", L"DisplayBrightnessAc", kSubgroupDisplay, kSettingDisplayBrightness, kPercentMax},
+    {L"LidCloseDc", L"LidCloseAc", kSubgroupButtons, kSettingLidClose, kLidActionMax},
 };
 
 // A scheme key's value that leaves the scheme's setting unchanged.

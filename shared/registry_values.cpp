@@ -101,4 +101,9 @@ bool WriteBinary(const Value& value, const std::vector<BYTE>& data) {
   return SetValue(value, REG_BINARY, data.data(), static_cast<DWORD>(data.size()));
 }
 
+bool Exists(const Value& value) {
+  UniqueHkey key = OpenForRead(value);
+  return key && ::RegQueryValueExW(key.get(), value.name, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS;
+}
+
 }  // namespace kd::reg

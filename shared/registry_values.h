@@ -78,4 +78,7 @@ bool WriteString(const Value& value, const std::wstring& data, DWORD type = REG_
 std::optional<std::vector<BYTE>> ReadBinary(const Value& value, DWORD size);
 bool WriteBinary(const Value& value, const std::vector<BYTE>& data);
 
+// Whether the value is there at all, of whatever type and size.
+bool Exists(const Value& value);
+
 }  // namespace kd::reg

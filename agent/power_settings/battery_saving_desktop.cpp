@@ -5,6 +5,7 @@
 #include <shellapi.h>
 #include <shlobj.h>
 
+#include <cwchar>
 #include <cwctype>
 #include <optional>
 
@@ -18,6 +19,8 @@ namespace {
 
 constexpr int kMaxDisplayDevices = 8;
 constexpr DWORD kReducedBits = 16;
+// The depth restored when the saved one is no depth the display offers.
+constexpr DWORD kUsualBits = 32;
 constexpr int kWallpaperChars = 260;
 constexpr DWORD kSavedWallpaperChars = 520;
 constexpr wchar_t kNoWallpaper[] = L"Empty";
@@ -59,6 +62,31 @@ bool FileExists(const std::wstring& path) {
   if (file == INVALID_HANDLE_VALUE) return false;
   ::CloseHandle(file);
   return true;
+}
+
+bool DisplayOffersDepth(DWORD bits) {
+  DEVMODEW mode = {};
+  mode.dmSize = sizeof(mode);
+  for (DWORD n = 0; ::EnumDisplaySettingsW(nullptr, n, &mode); ++n) {
+    if (mode.dmBitsPerPel == bits) return true;
+  }
+  return false;
+}
+
+// A path the wallpaper functions can take (they hold 260 characters) and
+// that names a file at all; text the user or a broken writer left in the
+// file is not handed to the desktop.
+bool IsUsableWallpaperPath(const std::wstring& path) {
+  if (path.size() >= MAX_PATH) return false;
+  for (wchar_t c : path) {
+    if (c < L' ' || std::wcschr(L"<>\"|?*", c) != nullptr) return false;
+  }
+  return true;
+}
+
+// A style IActiveDesktop knows; anything else stands for the default.
+DWORD UsableWallpaperStyle(int style) {
+  return style >= WPSTYLE_CENTER && style <= WPSTYLE_CROPTOFIT ? static_cast<DWORD>(style) : WPSTYLE_CENTER;
 }
 
 std::optional<DWORD> CurrentBits() {
@@ -170,8 +198,13 @@ void CPowerSettingBatterySavingDesktop::SwitchWallpaper(Switch to) {
     return;
   }
   const std::wstring current = CurrentWallpaper(desktop.Get());
-  const std::wstring saved = kd::config::ReadStringFrom(m_configPath, kd::config::kGeneralSection,
-                                                        kd::config::kKeyWallpaper, L"", kSavedWallpaperChars - 1);
+  std::wstring saved =
+      kd::config::ReadStringFrom(m_configPath, kd::config::kGeneralSection, kd::config::kKeyWallpaper, L"",
+                                 kSavedWallpaperChars - 1);
+  if (!IsUsableWallpaperPath(saved)) {
+    Log(L"saved wallpaper unusable");
+    saved.clear();
+  }
   const bool currentIsOurs = Lower(current).rfind(Lower(m_wallpaperFolder), 0) == 0;
 
   if (to == Switch::kOn) {
@@ -199,8 +232,8 @@ void CPowerSettingBatterySavingDesktop::SwitchWallpaper(Switch to) {
   if (!currentIsOurs || saved.empty()) return;
   const std::wstring restore = saved == kNoWallpaper ? L"" : saved;
   WALLPAPEROPT options = {sizeof(options),
-                          static_cast<DWORD>(kd::config::ReadIntFrom(m_configPath, kd::config::kGeneralSection,
-                                                                     kd::config::kKeyWallpaperStyle, 0))};
+                          UsableWallpaperStyle(kd::config::ReadIntFrom(m_configPath, kd::config::kGeneralSection,
+                                                                       kd::config::kKeyWallpaperStyle, 0))};
   if (FAILED(desktop->SetWallpaper(restore.c_str(), 0))) return;
   if (FAILED(desktop->SetWallpaperOptions(&options, 0))) return;
   desktop->ApplyChanges(AD_APPLY_ALL);
@@ -216,9 +249,12 @@ void CPowerSettingBatterySavingDesktop::SwitchColourDepth(Switch to) {
     return;
   }
   // Only a depth the suite lowered is raised again; "ColorBits" is its mark.
+  // A mark that holds no depth of this display (another type, a number no
+  // display has) still says the suite lowered it: the usual depth comes back.
   const std::optional<DWORD> saved = kd::reg::ReadDword(kd::reg::kColorBits);
-  if (!saved) return;
-  if (*saved != *bits) SetBits(*saved);
+  if (!saved && !kd::reg::Exists(kd::reg::kColorBits)) return;
+  const DWORD restore = saved && DisplayOffersDepth(*saved) ? *saved : kUsualBits;
+  if (restore != *bits) SetBits(restore);
   kd::reg::DeleteValue(kd::reg::kColorBits);
 }
 

@@ -405,6 +405,76 @@ TEST_F(BatterySavingDesktopTest, OffBringsBackWhatTheUserHad) {
   }
 }
 
+// What the suite saved may have been damaged meanwhile (by hand, by a broken
+// writer): only what can stand for the user's own desktop is put back.
+TEST_F(BatterySavingDesktopTest, DamagedSavedStateGivesBackOnlySoundValues) {
+  enum class Mark { kDword, kText, kBinary, kLeave };
+  struct Case {
+    const char* name;
+    std::wstring wallpaper;  // "WALLPAPER" as found when switching off
+    const wchar_t* style;    // "WallpaperStyle" as found
+    Mark bitsKind;
+    DWORD bits;                    // "ColorBits" as found (kDword)
+    const wchar_t* pictureAfter;   // nullptr: the battery picture stays
+    const wchar_t* styleAfter;
+    DWORD bitsAfter;
+  };
+  const std::wstring tooLong = L"C:\\" + std::wstring(5000, L'x') + L".jpg";
+  const Case cases[] = {
+      {"sound", kUserPicture, L"3", Mark::kLeave, 0, kUserPicture, L"6", 8},
+      {"style no number", kUserPicture, L"abc", Mark::kLeave, 0, kUserPicture, L"0", 8},
+      {"style out of range", kUserPicture, L"99", Mark::kLeave, 0, kUserPicture, L"0", 8},
+      {"style negative", kUserPicture, L"-1", Mark::kLeave, 0, kUserPicture, L"0", 8},
+      {"style beyond 32 bits", kUserPicture, L"4294967298", Mark::kLeave, 0, kUserPicture, L"0", 8},
+      {"path too long", tooLong, L"0", Mark::kLeave, 0, nullptr, L"2", 8},
+      {"path of 260 characters", L"C:\\" + std::wstring(253, L'x') + L".jpg", L"0", Mark::kLeave, 0, nullptr,
+       L"2", 8},
+      {"path with a pipe", L"C:\\a|b.jpg", L"0", Mark::kLeave, 0, nullptr, L"2", 8},
+      {"path with a tab", L"C:\\a\tb.jpg", L"0", Mark::kLeave, 0, nullptr, L"2", 8},
+      {"depth no display has", kUserPicture, L"0", Mark::kDword, 7, kUserPicture, L"0", 32},
+      {"depth beyond 32 bits", kUserPicture, L"0", Mark::kDword, 0xFFFFFFFF, kUserPicture, L"0", 32},
+      {"depth as text", kUserPicture, L"0", Mark::kText, 0, kUserPicture, L"0", 32},
+      {"depth of odd length", kUserPicture, L"0", Mark::kBinary, 0, kUserPicture, L"0", 32},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    // An 8-bit user, so that every restored depth shows.
+    Desktop(sim::kDefaultProfile, kUserPicture, L"0", false, 8);
+    agent::CPowerSettingBatterySavingDesktop desktop;
+    desktop.SetUp();
+    desktop.OnPowerSettingChanged(1);
+    ASSERT_EQ(Lower(DesktopValue(L"Wallpaper")), Lower(BatteryPicture()));
+    ASSERT_EQ(Bits(), 16u);
+
+    const std::wstring primary = kd::config::PrimaryConfigPath();
+    kd::config::WriteStringTo(primary, L"Q5N", L"WALLPAPER", c.wallpaper.c_str());
+    kd::config::WriteStringTo(primary, L"Q5N", L"WallpaperStyle", c.style);
+    switch (c.bitsKind) {
+      case Mark::kDword:
+        ASSERT_TRUE(kd::reg::WriteDword(kd::reg::kColorBits, c.bits));
+        break;
+      case Mark::kText:
+        ASSERT_TRUE(kd::reg::WriteString(kd::reg::kColorBits, L"8"));
+        break;
+      case Mark::kBinary:
+        ASSERT_TRUE(kd::reg::WriteBinary(kd::reg::kColorBits, {8, 0, 0}));
+        break;
+      case Mark::kLeave:
+        break;
+    }
+    desktop.OnPowerSettingChanged(0);
+    EXPECT_FALSE(desktop.applied());
+    const std::wstring pictureAfter = c.pictureAfter ? c.pictureAfter : BatteryPicture();
+    EXPECT_EQ(Lower(DesktopValue(L"Wallpaper")), Lower(pictureAfter));
+    EXPECT_EQ(DesktopValue(L"WallpaperStyle"), c.styleAfter);
+    EXPECT_EQ(Bits(), c.bitsAfter);
+    const kd::reg::Value& mark = kd::reg::kColorBits;
+    EXPECT_NE(RegGetValueW(mark.root, mark.subkey, mark.name, RRF_RT_ANY, nullptr, nullptr, nullptr), ERROR_SUCCESS);
+    // What was found in the file is left there.
+    EXPECT_EQ(kd::config::ReadStringFrom(primary, L"Q5N", L"WallpaperStyle", L""), c.style);
+  }
+}
+
 // ---- desktop icons
 
 class DesktopIconsTest : public ::testing::Test {

@@ -77,11 +77,11 @@ TEST_F(ModeApplicationTest, ProcessorLimitFollowsTheLevelKeyOfTheBatteryState) {
   ASSERT_TRUE(MakeAllSchemes());
   Provisioned();
   ASSERT_TRUE(Start());
-  // Levels of QUIETOFFICE on battery; the index picks one.
-  Ini(L"QUIETOFFICE", L"DCCPU0", L"6");
-  Ini(L"QUIETOFFICE", L"DCCPU1", L"5");
+  // Levels of QUIETOFFICE on battery (the firmware has 4); the index picks one.
+  Ini(L"QUIETOFFICE", L"DCCPU0", L"4");
+  Ini(L"QUIETOFFICE", L"DCCPU1", L"3");
   Ini(L"QUIETOFFICE", L"DCCPU2", L"0");
-  Ini(L"QUIETOFFICE", L"DCCPU3", L"7");
+  Ini(L"QUIETOFFICE", L"DCCPU3", L"2");
   struct Case {
     const wchar_t* index;  // QUIETOFFICE "DCCPU"
     DWORD asob;            // the firmware's battery state answer
@@ -90,12 +90,12 @@ TEST_F(ModeApplicationTest, ProcessorLimitFollowsTheLevelKeyOfTheBatteryState) {
     const wchar_t* stored;  // [Q5N] "PSTC" afterwards
   };
   const Case cases[] = {
-      {L"1", 0, 0, {L"0x5"}, L"absent"},
-      {L"1", 50, 0, {L"0x7"}, L"absent"},  // the battery asks for the lowest level
+      {L"1", 0, 0, {L"0x3"}, L"absent"},
+      {L"1", 50, 0, {L"0x2"}, L"absent"},  // the battery asks for the lowest level
       {L"7", 0, 0, {}, L"absent"},         // no such level
-      {L"7", 50, 0, {L"0x7"}, L"absent"},
+      {L"7", 50, 0, {L"0x2"}, L"absent"},
       {L"2", 0, 0, {}, L"absent"},  // a level of 0 is no limit
-      {L"1", 0, 0x1F, {L"0x5"}, L"err:0x1f"},
+      {L"1", 0, 0x1F, {L"0x3"}, L"err:0x1f"},
   };
   for (const Case& c : cases) {
     const std::string label = std::string(c.index, c.index + wcslen(c.index)) + " asob " + std::to_string(c.asob);

@@ -12,6 +12,9 @@ TEST(ModeNotice, NewerCodesNeedANoticeProgramAboveVersionSixWithABuild) {
   const Case cases[] = {
       {L"7.0.3", true},   {L"10.12.1", true}, {L"7.0.0", false}, {L"6.9.9", false},
       {L"7.0", false},    {L"", false},       {L"seven", false}, {L"7.0.3 beta", false},
+      // Numbers beyond 32 bits are no version, whatever they would wrap to.
+      {L"4294967303.0.3", false}, {L"7.0.4294967297", false}, {L"99999999999999999999.0.1", false},
+      {L"7.-1.3", false},         {L"7..3", false},           {L"7.0.3.", false},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(agent::IsNewNoticeVersion(c.version), c.newer) << c.version;

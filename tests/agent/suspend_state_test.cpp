@@ -7,6 +7,7 @@
 #include <windows.h>
 #include <powrprof.h>
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -322,6 +323,56 @@ TEST_F(SuspendStateTest, APolicyWriteTheSystemRefusesFailsTheS1PolicyAndTheSuspe
       L"SuspendS1 - out",
   };
   EXPECT_EQ(lines, expected);
+}
+
+struct RawValue {
+  DWORD type = REG_NONE;
+  std::vector<BYTE> data;
+  bool operator==(const RawValue& o) const { return type == o.type && data == o.data; }
+};
+
+RawValue ReadRawPolicy() {
+  RawValue raw;
+  DWORD size = 0;
+  const kd::reg::Value& v = kd::reg::kSystemPowerPolicy;
+  if (RegGetValueW(v.root, v.subkey, v.name, RRF_RT_ANY | RRF_NOEXPAND, &raw.type, nullptr, &size) != ERROR_SUCCESS) {
+    return raw;
+  }
+  raw.data.resize(size);
+  RegGetValueW(v.root, v.subkey, v.name, RRF_RT_ANY | RRF_NOEXPAND, &raw.type, raw.data.data(), &size);
+  raw.data.resize(size);
+  return raw;
+}
+
+// Only Windows' own record, 232 bytes of REG_BINARY, gets the S1 byte; a
+// value of another size or type is not that record and stays as it is.
+TEST_F(SuspendStateTest, ARecordOfAnotherSizeOrTypeIsLeftAlone) {
+  struct Case {
+    const char* name;
+    DWORD type;
+    size_t size;
+  };
+  const Case cases[] = {
+      {"231 bytes", REG_BINARY, 231}, {"233 bytes", REG_BINARY, 233}, {"100 bytes", REG_BINARY, 100},
+      {"69 bytes", REG_BINARY, 69},   {"empty", REG_BINARY, 0},       {"text of 232 bytes", REG_SZ, 232},
+      {"a number", REG_DWORD, 4},
+  };
+  const kd::reg::Value& v = kd::reg::kSystemPowerPolicy;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<BYTE> data(c.size, 0x33);
+    if (c.type == REG_SZ && c.size >= 2) data[c.size - 1] = data[c.size - 2] = 0;
+    ASSERT_EQ(RegSetKeyValueW(v.root, v.subkey, v.name, c.type, data.data(), static_cast<DWORD>(data.size())),
+              ERROR_SUCCESS);
+    const RawValue before = ReadRawPolicy();
+    m_debugMark = sim::debug_journal::CurrentMark();
+    CSuspendState state(m_event.get());
+    state.SetSleepPolicyS1();
+    EXPECT_TRUE(ReadRawPolicy() == before);
+    const std::vector<std::wstring> lines = Lines();
+    EXPECT_NE(std::find(lines.begin(), lines.end(), L"SetSleepPolicyS1 - RegQueryValueEx failed"), lines.end());
+  }
+  ASSERT_TRUE(kd::reg::WriteBinary(v, m_recordBefore));
 }
 
 // "ShowDMsg" is read at each object's first line: a later object of the

@@ -200,6 +200,38 @@ TEST_F(OverClockTest, DisableOcDcHidesTheStepsButNotTheReads) {
   EXPECT_EQ(other.GetOCStepCount(), 2u);
 }
 
+// "DisableOCDC" of another type or value, and a step in force the firmware
+// should not have: nothing is disabled, and no step is read from it.
+TEST_F(OverClockTest, OddValuesReadAsNothing) {
+  struct Disable {
+    const char* name;
+    DWORD type;
+    std::vector<BYTE> data;
+  };
+  const Disable disables[] = {
+      {"text 1", REG_SZ, {'1', 0, 0, 0}},
+      {"binary of odd length", REG_BINARY, {1, 0, 0}},
+      {"eight bytes", REG_BINARY, {1, 0, 0, 0, 0, 0, 0, 0}},
+      {"all bits", REG_DWORD, {0xFF, 0xFF, 0xFF, 0xFF}},
+  };
+  const kd::reg::Value& v = kd::reg::kDisableOcDc;
+  for (const Disable& d : disables) {
+    ASSERT_EQ(RegSetKeyValueW(v.root, v.subkey, v.name, d.type, d.data.data(), static_cast<DWORD>(d.data.size())),
+              ERROR_SUCCESS);
+    COverClock oc(m_window, kNotifyMessage);
+    EXPECT_EQ(oc.GetOCStepCount(), 2u) << d.name;
+    EXPECT_EQ(oc.GetDCStepCount(), 2u) << d.name;
+  }
+  kd::reg::DeleteValue(v);
+
+  COverClock oc(m_window, kNotifyMessage);
+  for (DWORD step : {0u, 7u, 0x80u, 0xFFu}) {
+    SetFirmware(SIM_FW_STEP, step);
+    EXPECT_EQ(oc.GetOCStep(), 0) << step;
+    EXPECT_EQ(oc.GetDCStep(), 0) << step;
+  }
+}
+
 TEST_F(OverClockTest, AnInvalidWindowIsRefusedWithoutAWorker) {
   const HWND windows[] = {nullptr, reinterpret_cast<HWND>(static_cast<ULONG_PTR>(0x7FF0))};
   for (HWND window : windows) {

@@ -5,6 +5,7 @@
 #include <windows.h>
 #include <userenv.h>
 
+#include <algorithm>
 #include <string>
 
 namespace {
@@ -99,6 +100,43 @@ TEST_F(ConfigFileTest, IntegersRoundTripAsDecimalTextIncludingNegatives) {
     kd::config::WriteIntTo(m_primary, L"ENTERTAINMENT", L"SleepAfterAc", v);
     EXPECT_EQ(kd::config::ReadStringFrom(m_primary, L"ENTERTAINMENT", L"SleepAfterAc", L""), std::to_wstring(v));
     EXPECT_EQ(kd::config::ReadIntFrom(m_primary, L"ENTERTAINMENT", L"SleepAfterAc", 12345), v);
+  }
+}
+
+// Whatever a person or a broken writer left in the file, an integer key is
+// either decimal text within the range of int or absent: never a number a
+// lenient parse makes of it (0 for a word, the wrapped value of a number
+// beyond 32 bits).
+TEST_F(ConfigFileTest, IntegerKeysThatAreNotDecimalTextReadAsTheDefault) {
+  struct Case {
+    std::wstring text;
+    int expected;  // with the default 99
+  };
+  const Case cases[] = {
+      {L"7", 7},
+      {L"-1", -1},
+      {L"+3", 3},
+      {L"  12  ", 12},
+      {L"2147483647", 2147483647},
+      {L"-2147483648", -2147483647 - 1},
+      {L"", 99},
+      {L"abc", 99},
+      {L"12abc", 99},
+      {L"0x10", 99},
+      {L"1.5", 99},
+      {L"-", 99},
+      {L"2147483648", 99},
+      {L"-2147483649", 99},
+      {L"4294967296", 99},
+      {L"99999999999999999999", 99},
+      {std::wstring(5000, L'7'), 99},
+      {L"5" + std::wstring(100, L' ') + L"x", 99},
+  };
+  for (const Case& c : cases) {
+    WritePrimary(L"ENTERTAINMENT", L"ACDevice3", c.text.c_str());
+    EXPECT_EQ(kd::config::ReadIntFrom(m_primary, L"ENTERTAINMENT", L"ACDevice3", kd::config::kDeviceDefault),
+              c.expected)
+        << std::string(c.text.begin(), c.text.begin() + std::min<size_t>(c.text.size(), 40));
   }
 }
 
