@@ -1,6 +1,7 @@
 #include "gen_func.h"
 
 #include <cstring>
+#include <new>
 
 #include "debug_log.h"
 #include "unique_handle.h"
@@ -20,7 +21,59 @@ void LogCallFailure(WORD sub, DWORD status) {
   kd::kGenFuncLog(L"error call generic function. dwStatus", static_cast<int>(status));
 }
 
+PrivateCall CallOnOwnConnection(WORD sub, BYTE payload, RequestBuffer& reply) {
+  kd::ComApartment com;
+  CKGenFunc channel;  // released before the apartment ends
+  const HRESULT hr = channel.Create();
+  if (!channel.HasObject()) {
+    kd::kGenFuncLog(CKGenFunc::OutcomeWord(hr, false));
+    return PrivateCall::kNotOpened;
+  }
+  if (!channel.Identify(reply)) {
+    kd::kGenFuncLog(L"ImpKGFNEx success, generic identify fail");
+    return PrivateCall::kNotOpened;
+  }
+  kd::kGenFuncLog(L"SOK");
+
+  CKGenFunc::Prepare(reply, sub);
+  reply[kPayloadOffset] = payload;
+  DWORD status = 0;
+  if (!channel.Call(reply, &status)) {
+    LogCallFailure(sub, status);
+    return PrivateCall::kFailed;
+  }
+  return PrivateCall::kSucceeded;
+}
+
+// A private call on a thread of its own, so that a service which never
+// answers cannot hold its caller. The caller and the thread each hold a
+// reference; whichever lets go last frees it.
+struct PrivateJob {
+  LONG references = 2;
+  WORD sub = 0;
+  BYTE payload = 0;
+  PrivateCall outcome = PrivateCall::kNotOpened;
+  RequestBuffer reply = {};
+};
+
+void LetGo(PrivateJob* job) {
+  if (::InterlockedDecrement(&job->references) == 0) delete job;
+}
+
+DWORD WINAPI RunPrivateJob(void* parameter) {
+  auto* job = static_cast<PrivateJob*>(parameter);
+  job->outcome = CallOnOwnConnection(job->sub, job->payload, job->reply);
+  LetGo(job);
+  return 0;
+}
+
 }  // namespace
+
+void KeepLibraryLoaded() {
+  HMODULE self = nullptr;
+  ::GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_PIN,
+                       reinterpret_cast<LPCWSTR>(&KeepLibraryLoaded), &self);
+}
 
 HRESULT CKGenFunc::Create() {
   return ::CoCreateInstance(CLSID_KGFNEX, nullptr, kKgfnexClassContext, IID_IKGFNEX,
@@ -60,27 +113,26 @@ bool CKGenFunc::Call(RequestBuffer& buffer, DWORD* status) {
 }
 
 PrivateCall CallOnPrivateConnection(WORD sub, BYTE payload, RequestBuffer& reply) {
-  kd::ComApartment com;
-  CKGenFunc channel;  // released before the apartment ends
-  const HRESULT hr = channel.Create();
-  if (!channel.HasObject()) {
-    kd::kGenFuncLog(CKGenFunc::OutcomeWord(hr, false));
+  auto* job = new (std::nothrow) PrivateJob;
+  if (job == nullptr) return PrivateCall::kNotOpened;
+  job->sub = sub;
+  job->payload = payload;
+  kd::UniqueHandle thread(::CreateThread(nullptr, 0, &RunPrivateJob, job, 0, nullptr));
+  if (!thread) {
+    delete job;
     return PrivateCall::kNotOpened;
   }
-  if (!channel.Identify(reply)) {
-    kd::kGenFuncLog(L"ImpKGFNEx success, generic identify fail");
+  if (::WaitForSingleObject(thread.get(), kPrivateCallTimeoutMs) != WAIT_OBJECT_0) {
+    kd::kGenFuncLog(L"no answer from the generic function service");
+    // The thread still runs in this library once the service answers.
+    KeepLibraryLoaded();
+    LetGo(job);
     return PrivateCall::kNotOpened;
   }
-  kd::kGenFuncLog(L"SOK");
-
-  CKGenFunc::Prepare(reply, sub);
-  reply[kPayloadOffset] = payload;
-  DWORD status = 0;
-  if (!channel.Call(reply, &status)) {
-    LogCallFailure(sub, status);
-    return PrivateCall::kFailed;
-  }
-  return PrivateCall::kSucceeded;
+  std::memcpy(reply, job->reply, sizeof(RequestBuffer));
+  const PrivateCall outcome = job->outcome;
+  LetGo(job);
+  return outcome;
 }
 
 }  // namespace vantor

@@ -55,9 +55,17 @@ class CKGenFunc {
 
 enum class PrivateCall { kNotOpened, kFailed, kSucceeded };
 
-// One request on a connection of the calling thread's own, opened and
-// closed around it (COM initialised and uninitialised here); reply holds
+// Longest wait for a private call; a service that answers later counts as
+// one that could not be reached.
+inline constexpr DWORD kPrivateCallTimeoutMs = 2000;
+
+// One request on a connection of its own, opened and closed around it on a
+// thread of its own (COM initialised and uninitialised there); reply holds
 // the answer.
 PrivateCall CallOnPrivateConnection(WORD sub, BYTE payload, RequestBuffer& reply);
+
+// Keeps this library in the process for good: a thread left waiting on the
+// service still runs in it.
+void KeepLibraryLoaded();
 
 }  // namespace vantor

@@ -1,5 +1,7 @@
 #include "over_clock.h"
 
+#include <new>
+
 #include "caller_window.h"
 #include "debug_log.h"
 #include "gen_func.h"
@@ -15,6 +17,11 @@ using vantor::State;
 namespace {
 
 constexpr DWORD kAnswerTimeoutMs = 2000;
+// The start-up query and the worker's end are waited for this long: past
+// it the service is taken as one that does not answer, and the object goes
+// on without its worker rather than hold its caller for good.
+constexpr DWORD kStartUpTimeoutMs = 5000;
+constexpr DWORD kWorkerEndTimeoutMs = 5000;
 
 // Type values when the firmware cannot be asked.
 constexpr unsigned long kOcTypeUnknown = 0xFFFFFFFF;
@@ -31,6 +38,16 @@ bool Request() {
   const OverClockState& s = State();
   ::SetEvent(s.requestEvent.get());
   return ::WaitForSingleObject(s.doneEvent.get(), kAnswerTimeoutMs) == WAIT_OBJECT_0;
+}
+
+// Goes on without a worker that the service keeps: no request reaches it
+// again, and the library stays loaded for it.
+void LeaveWorker() {
+  OverClockState& s = State();
+  vantor::KeepLibraryLoaded();
+  s.worker.reset();
+  vantor::LetGo(s.lease);
+  s.lease = nullptr;
 }
 
 void Notify(WPARAM wParam, LPARAM lParam) { ::PostMessageW(State().window, State().message, wParam, lParam); }
@@ -57,13 +74,30 @@ COverClock::COverClock(HWND window, unsigned int message) : m_disabled(0) {
   vantor::ZeroStepState();
   ::InterlockedExchange(&s.exitFlag, 0);
 
-  s.worker.reset(::CreateThread(nullptr, 0, &vantor::OverClockWorker, nullptr, CREATE_SUSPENDED, nullptr));
+  s.lease = new (std::nothrow) vantor::WorkerLease;
+  if (s.lease) {
+    s.worker.reset(::CreateThread(nullptr, 0, &vantor::OverClockWorker, s.lease, CREATE_SUSPENDED, nullptr));
+    if (!s.worker) {
+      delete s.lease;
+      s.lease = nullptr;
+    }
+  }
   s.requestEvent.reset(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
   s.doneEvent.reset(::CreateEventW(nullptr, FALSE, FALSE, nullptr));
   if (s.worker) {
     ::ResumeThread(s.worker.get());
     // Signalled after the start-up query, also when it failed.
-    ::WaitForSingleObject(s.doneEvent.get(), INFINITE);
+    if (::WaitForSingleObject(s.doneEvent.get(), kStartUpTimeoutMs) != WAIT_OBJECT_0) {
+      if (::InterlockedCompareExchange(&s.lease->phase, vantor::kWorkerAbandoned, vantor::kWorkerStarting) ==
+          vantor::kWorkerStarting) {
+        kd::kVantorLog(L"no answer from the generic function service");
+        s.lastError = kOverClockGenericFunctionError;
+        LeaveWorker();
+      } else {
+        // It answered just now and is publishing what it found.
+        ::WaitForSingleObject(s.doneEvent.get(), INFINITE);
+      }
+    }
   }
 
   vantor::SubclassCallerWindow(window);
@@ -77,7 +111,18 @@ COverClock::~COverClock() {
   if (!s.window) return;
   ::InterlockedExchange(&s.exitFlag, 1);
   ::SetEvent(s.requestEvent.get());
-  if (s.worker) ::WaitForSingleObject(s.worker.get(), INFINITE);
+  if (s.worker && ::WaitForSingleObject(s.worker.get(), kWorkerEndTimeoutMs) != WAIT_OBJECT_0) {
+    kd::kVantorLog(L"worker stuck in the generic function service");
+    ::InterlockedExchange(&s.lease->phase, vantor::kWorkerAbandoned);
+    // It may still wake on the events once the service answers.
+    s.requestEvent.release();
+    s.doneEvent.release();
+    LeaveWorker();
+  }
+  if (s.lease) {
+    vantor::LetGo(s.lease);
+    s.lease = nullptr;
+  }
   s.worker.reset();
   s.requestEvent.reset();
   s.doneEvent.reset();

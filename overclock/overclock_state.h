@@ -22,6 +22,8 @@ enum StepIndex : BYTE {
   kIndexAuto = 6,
 };
 
+struct WorkerLease;
+
 struct OverClockState {
   HWND window = nullptr;
   UINT message = 0;
@@ -37,6 +39,7 @@ struct OverClockState {
   kd::UniqueHandle requestEvent;
   kd::UniqueHandle doneEvent;
   kd::UniqueHandle worker;
+  WorkerLease* lease = nullptr;  // shared with the running worker
   LONG exitFlag = 0;
   WNDPROC previousProc = nullptr;
 };

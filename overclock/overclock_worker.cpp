@@ -23,6 +23,18 @@ constexpr BYTE kCapAuto1 = 0x40;
 
 bool ExitRequested() { return ::InterlockedCompareExchange(&State().exitFlag, 0, 0) != 0; }
 
+bool Abandoned(WorkerLease* lease) {
+  return ::InterlockedCompareExchange(&lease->phase, 0, 0) == kWorkerAbandoned;
+}
+
+// What the start-up query found, published only while the object waits.
+struct StartUpResult {
+  bool ready = false;
+  DWORD lastError = 0;
+  BYTE capabilities = 0;
+  BYTE staticBits = 0;
+};
+
 void SignalDone() { ::SetEvent(State().doneEvent.get()); }
 
 void DecodeCapabilities(BYTE capabilities, BYTE staticBits) {
@@ -76,18 +88,21 @@ BYTE IndexToWrite(BYTE requested) {
   return index;
 }
 
-void CarryRequest(CKGenFunc& channel) {
+// False when the object gave up on the worker while the service kept it.
+bool CarryRequest(CKGenFunc& channel, WorkerLease* lease) {
   OverClockState& s = State();
   CKGenFunc::Prepare(g_buffer, kSubSetStep);
   const BYTE index = IndexToWrite(s.requestedIndex);
   kd::kVantorLog(L"Thread Set real index", index);
   g_buffer[kPayloadOffset] = index;
   DWORD status = 0;
-  if (channel.Call(g_buffer, &status)) {
+  const bool done = channel.Call(g_buffer, &status);
+  if (Abandoned(lease)) return false;
+  if (done) {
     s.lastError = kOverClockSuccess;
     s.currentIndex = index;
     kd::kVantorLog(L"set success. current step:", index);
-    return;
+    return true;
   }
   switch (g_buffer[kReturnCodeOffset]) {
     case kCodeUnsupported:
@@ -103,61 +118,80 @@ void CarryRequest(CKGenFunc& channel) {
       s.lastError = kOverClockSwitchStep;
       break;
   }
+  return true;
 }
 
-// Start-up: connect, identify, read the capabilities. False when the
-// worker cannot go on; done is signalled either way.
-bool StartUp(CKGenFunc& channel) {
-  OverClockState& s = State();
+// Start-up: connect, identify, read the capabilities.
+StartUpResult StartUp(CKGenFunc& channel) {
+  StartUpResult result;
   const HRESULT hr = channel.Create();
   kd::kVantorLog(CKGenFunc::OutcomeWord(hr, channel.HasObject()));
   if (!channel.HasObject()) {
     kd::kVantorLog(L"create instance failed");
-    return false;
+    return result;
   }
   kd::kVantorLog(L"thread start");
   if (!channel.Identify(g_buffer)) {
     kd::kVantorLog(L"generic function error");
-    s.lastError = kOverClockGenericFunctionError;
-    return false;
+    result.lastError = kOverClockGenericFunctionError;
+    return result;
   }
   kd::kVantorLog(L"generic function success");
   CKGenFunc::Prepare(g_buffer, kSubCapabilities);
   DWORD status = 0;
   if (!channel.Call(g_buffer, &status)) {
-    s.lastError = kOverClockUnsupported;
-    return false;
+    result.lastError = kOverClockUnsupported;
+    return result;
   }
   kd::kVantorLog(L"get oc/dc success");
   kd::kVantorLog(L"test", g_buffer[kTestByteOffset]);
   kd::kVantorLog(L"BIOS", g_buffer[kCapabilityOffset]);
-  DecodeCapabilities(g_buffer[kCapabilityOffset], g_buffer[kStaticBitsOffset]);
+  result.ready = true;
+  result.capabilities = g_buffer[kCapabilityOffset];
+  result.staticBits = g_buffer[kStaticBitsOffset];
+  return result;
+}
+
+void Publish(const StartUpResult& result) {
+  OverClockState& s = State();
+  if (result.lastError != 0) s.lastError = result.lastError;
+  if (!result.ready) return;
+  DecodeCapabilities(result.capabilities, result.staticBits);
   // The GPU object is initialised after this query by the constructor, so
   // only an earlier object of the process can have made it ready.
   s.gpuStep = VgaOcNv().IsInitialised() ? TRUE : FALSE;
   kd::kVantorLog(L"GPU step:", s.gpuStep);
-  return true;
 }
 
 }  // namespace
 
-DWORD WINAPI OverClockWorker(void*) {
-  kd::ComApartment com;
-  CKGenFunc channel;  // released before the apartment ends
-  const bool ready = StartUp(channel);
-  SignalDone();
-  if (!ready) return 0;
+void LetGo(WorkerLease* lease) {
+  if (::InterlockedDecrement(&lease->references) == 0) delete lease;
+}
 
-  OverClockState& s = State();
-  while (!ExitRequested()) {
-    ::WaitForSingleObject(s.requestEvent.get(), INFINITE);
-    kd::kVantorLog(L"Thread Set", s.requestedIndex);
-    if (ExitRequested()) break;
-    CarryRequest(channel);
-    SignalDone();
+DWORD WINAPI OverClockWorker(void* parameter) {
+  auto* lease = static_cast<WorkerLease*>(parameter);
+  {
+    kd::ComApartment com;
+    CKGenFunc channel;  // released before the apartment ends
+    const StartUpResult result = StartUp(channel);
+    if (::InterlockedCompareExchange(&lease->phase, kWorkerServing, kWorkerStarting) == kWorkerStarting) {
+      Publish(result);
+      SignalDone();
+      OverClockState& s = State();
+      while (result.ready && !ExitRequested()) {
+        ::WaitForSingleObject(s.requestEvent.get(), INFINITE);
+        if (Abandoned(lease)) break;
+        kd::kVantorLog(L"Thread Set", s.requestedIndex);
+        if (ExitRequested()) break;
+        if (!CarryRequest(channel, lease)) break;
+        SignalDone();
+      }
+      if (result.ready) kd::kVantorLog(L"end thread");
+    }
+    channel.Release();
   }
-  channel.Release();
-  kd::kVantorLog(L"end thread");
+  LetGo(lease);
   return 0;
 }
 

@@ -331,6 +331,12 @@ const Fault kFaults[] = {
          EXPECT_TRUE(t.WaitForActivation(again, mode));
        }
      }},
+    {"the service never answers", sim::kDefaultProfile, {{SIM_FW_SECTION, SIM_FW_SERVICE_DELAY, 600000}}, {},
+     [](FaultMatrixTest& t, Mark mark, sim::debug_journal::Mark) {
+       EXPECT_TRUE(t.RequestMode(kd::modes::kModeHighPerformance));
+       EXPECT_TRUE(t.WaitForActivation(mark, kd::modes::kModeHighPerformance));
+       t.SettingsProgramOpensAndCloses();
+     }},
     {"devices that cannot be switched", sim::kDefaultProfile, {}, {{L"Devices", L"Stuck", 0x0579}},
      [](FaultMatrixTest&, Mark mark, sim::debug_journal::Mark) {
        EXPECT_TRUE(Journalled(mark, [](const Entry& e) {

@@ -331,6 +331,48 @@ TEST_F(OverClockTest, StartUpFailuresLeaveTheSetCallsWithoutEffect) {
   }
 }
 
+// A service that stops answering holds no caller for good: neither at the
+// start, nor in a request, a read or the object's end.
+TEST_F(OverClockTest, AServiceThatDoesNotAnswerHoldsNoCaller) {
+  constexpr DWORD kNever = 600000;  // far beyond any wait of the library
+  for (bool fromTheStart : {true, false}) {
+    SCOPED_TRACE(fromTheStart ? "from the start" : "once the object runs");
+    Reset(sim::kDefaultProfile);
+    if (fromTheStart) SetFirmware(SIM_FW_SERVICE_DELAY, kNever);
+    {
+      COverClock oc(m_window, kNotifyMessage);
+      if (fromTheStart) {
+        EXPECT_TRUE(HasLine(L"vantor DLL: no answer from the generic function service"));
+        EXPECT_EQ(oc.GetLastError(), kOverClockGenericFunctionError);
+        EXPECT_EQ(oc.GetOCStepCount(), 0u);
+      } else {
+        EXPECT_EQ(oc.GetOCStepCount(), 2u);
+        SetFirmware(SIM_FW_SERVICE_DELAY, kNever);
+      }
+      Mark();
+      oc.SetOCStep(1, 1, 1);  // waits its 2000 ms at most
+      oc.SetDCStep(1, 1);
+      EXPECT_TRUE(TakeNotifications().empty());
+      EXPECT_EQ(oc.GetOCType(), 0xFFFFFFFFu);
+      EXPECT_EQ(oc.GetDCType(), 255u);
+      EXPECT_EQ(oc.GetOCStep(), 0);
+      EXPECT_FALSE(oc.InformBIOSWhenResume());
+      EXPECT_TRUE(HasLine(L"CKGenFunc: no answer from the generic function service"));
+    }
+    if (!fromTheStart) {
+      EXPECT_TRUE(HasLine(L"vantor DLL: worker stuck in the generic function service"));
+    }
+  }
+  // The next object, on a service that answers again, works as ever.
+  Reset(sim::kDefaultProfile);
+  COverClock oc(m_window, kNotifyMessage);
+  EXPECT_EQ(oc.GetOCStepCount(), 2u);
+  Mark();
+  oc.SetDCStep(1, 1);
+  EXPECT_EQ(StepWrites(), Writes{4});
+  EXPECT_EQ(oc.GetOCType(), 2u);
+}
+
 TEST_F(OverClockTest, ReadingCallsFallBackWhenTheChannelCannotBeOpened) {
   struct Row {
     const char* what;
