@@ -3,6 +3,7 @@
 #include "command_protocol.h"
 
 #include <powrprof.h>
+#include <shellapi.h>
 
 #include "config_file.h"
 #include "debug_journal.h"
@@ -69,6 +70,19 @@ std::vector<std::wstring> NoticeCodes(Mark mark, const wchar_t* notice) {
 }
 
 std::wstring GuidName(const GUID& guid) { return kd::GuidToBareString(guid); }
+
+std::wstring DesktopWallpaper() {
+  wchar_t value[MAX_PATH] = L"";
+  DWORD size = sizeof(value);
+  RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"Wallpaper", RRF_RT_REG_SZ, nullptr, value, &size);
+  return value;
+}
+
+bool TaskbarAutoHidden() {
+  APPBARDATA data = {};
+  data.cbSize = sizeof(data);
+  return (SHAppBarMessage(ABM_GETSTATE, &data) & ABS_AUTOHIDE) != 0;
+}
 
 GUID ActiveScheme() {
   GUID* active = nullptr;

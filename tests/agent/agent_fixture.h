@@ -39,6 +39,11 @@ std::vector<Entry> PowerCalls(Mark mark, DWORD pid, const wchar_t* function);
 std::vector<std::wstring> NoticeCodes(Mark mark, const wchar_t* notice);
 
 std::wstring GuidName(const GUID& guid);
+
+// The user's desktop as the user sees it: the wallpaper Windows shows and
+// whether the taskbar hides itself.
+std::wstring DesktopWallpaper();
+bool TaskbarAutoHidden();
 GUID ActiveScheme();
 
 class AgentProcessTest : public ::testing::Test {

@@ -211,16 +211,10 @@ class FaultMatrixTest : public agenttest::ModeAgentTest {
   // closes again on Cancel.
   void SettingsProgramOpensAndCloses() {
     testsupport::ChildProcess quillon;
-    ASSERT_TRUE(quillon.Start(testsupport::BuildDirectory() + L"\\sim\\Quillon.exe", L""));
-    HWND dialog = testsupport::WaitForWindow(kd::names::kSettingsWindowClass, kd::names::kSettingsWindowTitle,
-                                             kGenerous);
-    ASSERT_NE(dialog, nullptr);
-    DWORD_PTR answer = 0;
-    EXPECT_TRUE(SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, kGenerous, &answer));
-    EXPECT_TRUE(IsWindowVisible(dialog));
-    PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+    EXPECT_NE(testsupport::OpenSettingsProgram(quillon, kGenerous), nullptr);
+    EXPECT_TRUE(testsupport::CancelSettingsProgram(quillon, kGenerous));
     DWORD code = 1;
-    EXPECT_TRUE(quillon.WaitExit(kGenerous, &code));
+    EXPECT_TRUE(quillon.WaitExit(0, &code));
     EXPECT_EQ(code, 0u);
   }
 

@@ -34,6 +34,7 @@
 namespace {
 
 using agenttest::ActiveScheme;
+using agenttest::DesktopWallpaper;
 using agenttest::Entry;
 using agenttest::FirmwareArgs;
 using agenttest::GuidName;
@@ -43,6 +44,7 @@ using agenttest::kGenerous;
 using agenttest::Mark;
 using agenttest::PowerCalls;
 using agenttest::StepWrites;
+using agenttest::TaskbarAutoHidden;
 
 constexpr UINT kBalloonIconId = 107;
 
@@ -562,19 +564,6 @@ TEST_F(ModeKeyRaceTest, ASchemeRemadeByTheModeKeyLeavesNoLanguageModuleLoaded) {
 }  // namespace
 
 namespace {
-
-std::wstring DesktopWallpaper() {
-  wchar_t value[MAX_PATH] = L"";
-  DWORD size = sizeof(value);
-  RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"Wallpaper", RRF_RT_REG_SZ, nullptr, value, &size);
-  return value;
-}
-
-bool TaskbarAutoHidden() {
-  APPBARDATA data = {};
-  data.cbSize = sizeof(data);
-  return (SHAppBarMessage(ABM_GETSTATE, &data) & ABS_AUTOHIDE) != 0;
-}
 
 TEST_F(ModeApplicationTest, BatterySavingOnBatteryDarkensTheDesktopAndMainsBringsTheUsersBack) {
   const std::wstring userPicture = L"C:\\Users\\Public\\user.jpg";

@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
-#include <shellapi.h>
-
 #include "agent_fixture.h"
 #include "config_file.h"
 #include "display_modes.h"
@@ -20,19 +18,8 @@ namespace {
 using agenttest::Entry;
 using agenttest::kGenerous;
 using agenttest::Mark;
-
-std::wstring DesktopWallpaper() {
-  wchar_t value[MAX_PATH] = L"";
-  DWORD size = sizeof(value);
-  RegGetValueW(HKEY_CURRENT_USER, L"Control Panel\\Desktop", L"Wallpaper", RRF_RT_REG_SZ, nullptr, value, &size);
-  return value;
-}
-
-bool TaskbarAutoHidden() {
-  APPBARDATA data = {};
-  data.cbSize = sizeof(data);
-  return (SHAppBarMessage(ABM_GETSTATE, &data) & ABS_AUTOHIDE) != 0;
-}
+using agenttest::DesktopWallpaper;
+using agenttest::TaskbarAutoHidden;
 
 bool IsDesktopApplied(const Entry& e) { return e.component == L"active-desktop" && e.event == L"apply"; }
 

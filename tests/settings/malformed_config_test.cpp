@@ -62,21 +62,13 @@ class MalformedConfigTest : public agenttest::ModeAgentTest {
   }
 
   void TearDown() override {
-    if (m_quillon.IsRunning()) {
-      if (HWND window = FindWindowW(kd::names::kSettingsWindowClass, kd::names::kSettingsWindowTitle)) {
-        PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
-      }
-      m_quillon.WaitExit(kGenerous, nullptr);
-    }
+    testsupport::CancelSettingsProgram(m_quillon, kGenerous);
     ModeAgentTest::TearDown();
   }
 
   void OpenQuillon() {
-    ASSERT_TRUE(m_quillon.Start(testsupport::BuildDirectory() + L"\\sim\\Quillon.exe", L""));
-    m_dialog = testsupport::WaitForWindow(kd::names::kSettingsWindowClass, kd::names::kSettingsWindowTitle, kGenerous);
+    m_dialog = testsupport::OpenSettingsProgram(m_quillon, kGenerous);
     ASSERT_NE(m_dialog, nullptr);
-    ASSERT_TRUE(Eventually([&] { return IsWindowVisible(m_dialog) != FALSE; }));
-    ASSERT_TRUE(Idle());
   }
 
   bool Idle() {

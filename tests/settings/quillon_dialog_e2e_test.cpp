@@ -80,12 +80,7 @@ class QuillonDialogTest : public agenttest::ModeAgentTest {
         std::printf("%ls\t%ls\n", line.process.c_str(), line.text.c_str());
       }
     }
-    if (m_quillon.IsRunning()) {
-      if (HWND window = FindWindowW(kd::names::kSettingsWindowClass, kd::names::kSettingsWindowTitle)) {
-        PostMessageW(window, WM_COMMAND, IDCANCEL, 0);
-      }
-      m_quillon.WaitExit(kGenerous, nullptr);
-    }
+    testsupport::CancelSettingsProgram(m_quillon, kGenerous);
     ModeAgentTest::TearDown();
   }
 
@@ -97,12 +92,8 @@ class QuillonDialogTest : public agenttest::ModeAgentTest {
   }
 
   void OpenQuillon() {
-    ASSERT_TRUE(m_quillon.Start(testsupport::BuildDirectory() + L"\\sim\\Quillon.exe", L""));
-    m_dialog = testsupport::WaitForWindow(kd::names::kSettingsWindowClass, kd::names::kSettingsWindowTitle, kGenerous);
+    m_dialog = testsupport::OpenSettingsProgram(m_quillon, kGenerous);
     ASSERT_NE(m_dialog, nullptr);
-    // Shown once its initialisation is over.
-    ASSERT_TRUE(Eventually([&] { return IsWindowVisible(m_dialog) != FALSE; }));
-    ASSERT_TRUE(Idle());
   }
 
   // Returns once the dialog's thread answers (a message sent to it is

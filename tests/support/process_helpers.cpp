@@ -3,6 +3,8 @@
 #include <cstdio>
 #include <vector>
 
+#include "object_names.h"
+
 namespace testsupport {
 
 std::wstring BuildDirectory() {
@@ -103,6 +105,28 @@ bool WaitForNoWindow(const wchar_t* className, const wchar_t* title, DWORD timeo
     if (::GetTickCount64() >= deadline) return false;
     ::Sleep(50);
   }
+}
+
+HWND OpenSettingsProgram(ChildProcess& program, DWORD timeoutMs) {
+  const ULONGLONG deadline = ::GetTickCount64() + timeoutMs;
+  if (!program.Start(BuildDirectory() + L"\\sim\\Quillon.exe", L"")) return nullptr;
+  HWND dialog = WaitForWindow(kd::names::kSettingsWindowClass, kd::names::kSettingsWindowTitle, timeoutMs);
+  if (dialog == nullptr) return nullptr;
+  // Shown once its initialisation is over; answering once it is idle.
+  while (!::IsWindowVisible(dialog)) {
+    if (::GetTickCount64() >= deadline) return nullptr;
+    ::Sleep(50);
+  }
+  DWORD_PTR result = 0;
+  return ::SendMessageTimeoutW(dialog, WM_NULL, 0, 0, SMTO_NORMAL, timeoutMs, &result) ? dialog : nullptr;
+}
+
+bool CancelSettingsProgram(ChildProcess& program, DWORD timeoutMs) {
+  if (!program.IsRunning()) return true;
+  if (HWND dialog = ::FindWindowW(kd::names::kSettingsWindowClass, kd::names::kSettingsWindowTitle)) {
+    ::PostMessageW(dialog, WM_COMMAND, IDCANCEL, 0);
+  }
+  return program.WaitExit(timeoutMs, nullptr);
 }
 
 }  // namespace testsupport

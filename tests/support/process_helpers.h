@@ -47,4 +47,11 @@ HWND WaitForWindow(const wchar_t* className, const wchar_t* title, DWORD timeout
 // Waits for it to disappear.
 bool WaitForNoWindow(const wchar_t* className, const wchar_t* title, DWORD timeoutMs);
 
+// The settings program (sim flavour) started as a user starts it: its
+// dialog once shown and answering, or nullptr.
+HWND OpenSettingsProgram(ChildProcess& program, DWORD timeoutMs);
+// Cancels its dialog if it is open and waits for the program to end; true
+// when it ended.
+bool CancelSettingsProgram(ChildProcess& program, DWORD timeoutMs);
+
 }  // namespace testsupport
